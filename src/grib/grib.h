@@ -1,10 +1,65 @@
-// GRIB decoding: framing of products in a byte stream, the sections of
-// editions 1 and 2, data unpacking and the mapping onto the package's codes.
+// GRIB decoding: framing of products in a byte stream with their feed and
+// product headers, the sections of editions 1 and 2, data unpacking, and the
+// mapping of GRIB codes onto the package's codes.  One process-wide decoder
+// state means one GRIB file is decoded at a time.
 #ifndef KVZ_GRIB_GRIB_H
 #define KVZ_GRIB_GRIB_H
 
-// Limit of bad values tolerated in a product before it is given up; -1: no check.
+#include <cstdint>
+#include <vector>
+
+struct GridRecord;
+struct GridFileInfo;
+struct Domain;
+
+// ---- framing and product headers -------------------------------------------
+int GRIB_search(int handle);
+int GRIB_header(int handle);
+int GRIB_header_kvz(int handle);
+int GRIB_header_ldm(int handle, int64_t start);
+int GRIB_header_raw(int handle, int64_t start);
+int GRIB_header_old_kvz(int handle);
+int64_t GRIB_next(int handle, int seek);
+int GRIB_get_version();
 int GRIB_set_max_bad(int n);
 int GRIB_get_max_bad();
+int GRIB_get_WMO_header(int handle, char *out);  // copies 18 bytes, no terminator
+// The complete current product (header and trailer included) into buf; its
+// byte count into len.  Returns the number of bytes read, or -1.
+int64_t GRIB_get_raw(int handle, std::vector<unsigned char> *buf, int64_t *len);
+int GRIB_get_info(int handle, GridFileInfo *info);
+int GRIB_read_section(int handle);
+int GRIB_get_sect();
+int GRIB_skip_section(int handle);
+void GRIB_reset();  // back to the start-up decoder state (tests, a new run)
+
+// ---- edition 1 sections ------------------------------------------------------
+int GRIB_PDB(int handle, GridRecord *rec);
+int GRIB_decode_PDB(const unsigned char *pds, GridRecord *rec);  // pds[k] is octet k
+int GRIB_GDB(int handle, GridRecord *rec);
+int GRIB_BMB(int handle, GridRecord *rec);
+int GRIB_BMB_read();
+int GRIB_BDB(int handle, GridRecord *rec);
+int GRIB_bit_read(int handle);
+float GRIB_flt_conv(const unsigned char *four);
+float GRIB_scl_conv(const unsigned char *two);
+
+// ---- parameter, level and unit mapping -------------------------------------
+struct GribParam {
+  int32_t var;
+  int32_t centre;
+  int32_t discipline;
+  int32_t category;
+  int32_t number;
+  char abbr[20];
+  char units[30];
+  char desc[80];
+};
+
+int GRIB_units(GridRecord *rec);
+int GribParam_init(GribParam *param);
+GribParam GRIB_get_ver2_param(int centre, int discipline, int category, int number);
+int GRIB_set_var(GridRecord *rec);
+int GRIB_set_domain(int grid_number, Domain *domain);
 
 #endif
