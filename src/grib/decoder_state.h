@@ -26,10 +26,17 @@ struct GribDecoder {
   int64_t cur_pos = 0;            // product start used by the raw copy
 
   // ---- the current product as measured by the search ----
+  // (GRIB_get_raw saves and restores everything from `data` to `marker_at`
+  // that a product search changes, so that copying a product leaves the
+  // reader where it was.)
   int64_t tag_pos = -1;    // file offset of the product tag
+  int64_t head_pos = -1;   // file offset where the product's own feed header starts; its tag when it has none
   int64_t prod_len = -1;   // length from the indicator; -1 when the product does not state it
   int64_t prod_end = -1;   // file offset just past the product; -1 when unknown
+  int64_t large_bds = -1;  // an edition 1 product in the large form: the true length of its binary data section
   bool damaged = false;    // the product was found damaged; its data are not trusted
+  bool end_pending = false;  // its end marker is to be checked once its decoding has read up to it
+  int64_t marker_at = -1;  // file offset of the end marker "7777" the section walker met last
   int64_t damaged_at = -1; // tag offset of the damaged product reported last (one message each)
   const FILE *size_fp = nullptr;     // the stream file_size was last read for
   int64_t file_size = 0;

@@ -176,7 +176,7 @@ int GRIB_BDB(int handle, GridRecord *rec) {
   if (d.no_values) return give_up(rec, 0);
   unsigned char head[kBdsHeader];
   if (fread(head, 1, kBdsHeader, fp) < kBdsHeader) return give_up(rec, -1);
-  const int64_t len = static_cast<int64_t>(grib_uint(head, 3));
+  const int64_t len = grib_bds1_length(head);
   if (len < kBdsHeader || len - kBdsHeader > grib_room(fp)) {
     grib_damaged("the binary data section does not fit");
     return give_up(rec, 0);

@@ -20,19 +20,33 @@ int GRIB_header_ldm(int handle, int64_t start);
 int GRIB_header_raw(int handle, int64_t start);
 int GRIB_header_old_kvz(int handle);
 int64_t GRIB_next(int handle, int seek);
+// GRIB_header, passing over the other products of a feed (BUFR messages,
+// GRID blocks, text naming GRIB) to the next GRIB product; negative at the end.
+int GRIB_header_grib(int handle);
 int GRIB_get_version();
 // Names the file (kept, not copied) and the grid being read in the damage
 // reports that follow ("file: grid n: Damaged GRIB product ..."); no file
 // when it is closed.
 void GRIB_set_context(const char *file, int grid);
 // False, after reporting the product damaged, when the product found last
-// states an end beyond the end of its file.
+// was found damaged by the search, states an end beyond the end of its file,
+// or does not end with "7777" where its length says (bytes were lost and the
+// next product starts inside it); the stream is then left after its indicator.
 bool GRIB_product_complete(int handle);
+// The same, except that an end marker close ahead of the stream is checked
+// only by GRIB_product_confirm, once decoding has read up to it or nearly
+// (listing stays free of extra reads); call that before using what was decoded.
+bool GRIB_product_complete_later(int handle);
+// The end-marker check left by GRIB_product_complete_later, if any: false, as
+// there, when the marker is missing.
+bool GRIB_product_confirm(int handle);
 // True when the product being read was found damaged.
 bool GRIB_damaged();
-// File offsets of the product found last: its tag, and just past its end
-// (-1 when the product states no length).
+// File offsets of the product found last: its tag, the start of its own feed
+// header (its tag when it has none), and just past its end (-1 when the
+// product states no length).
 int64_t GRIB_product_start();
+int64_t GRIB_product_head();
 int64_t GRIB_product_end();
 // Whether the product found last is a GRIB product of edition 0, 1 or 2
 // (and not a BUFR message, a GRID block or a later edition).

@@ -8,9 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 
-// Longest edition 1 product accepted, and longest old-header product.
-constexpr int64_t kGribMaxProduct = 2000000;
-
 // Message levels used by the decoder.
 constexpr uint32_t kGribWarn = 0xC0;
 constexpr uint32_t kGribTrace = 0x40000000;  // decoding traces
@@ -35,6 +32,17 @@ int64_t grib_room(FILE *fp);
 
 // Reports the current product as damaged, once per product, and marks it so.
 void grib_damaged(const char *reason);
+
+// The true length of an edition 1 binary data section whose header is `head`:
+// the stated one, except in a product of the large form, whose data section
+// states only its padding.
+int64_t grib_bds1_length(const unsigned char *head);
+
+// The product search of an LDM feed: as GRIB_search, but it stops on a
+// start-of-heading byte met before any tag and returns kGribAtFrame there, the
+// stream left on that byte.
+constexpr int kGribAtFrame = -2;
+int grib_search_frames(int handle);
 
 // Notes given at most once per file.
 enum GribNote : unsigned {

@@ -19,8 +19,46 @@ namespace {
 
 constexpr char kBareHeading[] = "GRIB01 KXXX 010000";
 
-// Runs the product search after a header: 1 when a product follows, -1 at the end of the data.
-int search_after_header(int handle) { return GRIB_search(handle) > 0 ? 1 : -1; }
+// An LDM frame header after its start-of-heading byte: line ends, the
+// sequence number, line ends, the heading and line ends.
+#define KVZ_LDM_REST "\r\r\n%*d\r\r\n%30[^\r\n]\r\r\n"
+
+void set_heading(const char *text) {
+  GribDecoder &d = grib_decoder();
+  memset(d.wmo_header, 0, sizeof d.wmo_header);
+  copy_text(d.wmo_header, text);
+}
+
+// Runs the product search after a header that began at `head`: 1 when a
+// product follows, -1 at the end of the data.
+int search_after_header(int handle, int64_t head) {
+  const int r = GRIB_search(handle);
+  grib_decoder().head_pos = head;
+  return r > 0 ? 1 : -1;
+}
+
+// The product of an LDM feed after the frame header that began at `head`
+// (-1: none read yet).  A frame that holds no product (a text bulletin) is
+// passed over: the search stops at the next frame's start-of-heading byte and
+// takes that frame's header instead.  True when a product follows.
+bool search_frames(int handle, GridFile *f, int64_t head) {
+  GribDecoder &d = grib_decoder();
+  for (;;) {
+    const int r = grib_search_frames(handle);
+    if (r != kGribAtFrame) {
+      if (r > 0 && head >= 0) d.head_pos = head;
+      return r > 0;
+    }
+    const int64_t frame = ftello(f->fp);
+    getc(f->fp);  // the start-of-heading byte
+    char text[31] = "";
+    if (fscanf(f->fp, KVZ_LDM_REST, text) == 1) {
+      set_heading(text);
+      f->subtype = 2;
+      head = frame;
+    }
+  }
+}
 
 bool seekable(FILE *fp) { return ftello(fp) >= 0; }  // pipes have no position
 
@@ -74,6 +112,7 @@ int GRIB_header(int handle) {
 int GRIB_header_kvz(int handle) {
   GridFile *f = GRD_get_gfile(handle);
   if (!f || !f->fp) return -1;
+  const int64_t head = ftello(f->fp);
   char text[31] = "";
   int n = fscanf(f->fp, "%*[\r\n\003]** %30[^\n]\n", text);
   if (n == 0) n = fscanf(f->fp, "** %30[^\n]\n", text);
@@ -82,11 +121,9 @@ int GRIB_header_kvz(int handle) {
   // The line ends with a blank and the closing marker "**".
   const size_t len = strlen(text);
   text[len >= 3 ? len - 3 : 0] = '\0';
-  GribDecoder &d = grib_decoder();
-  memset(d.wmo_header, 0, sizeof d.wmo_header);
-  copy_text(d.wmo_header, text);
+  set_heading(text);
   f->subtype = 1;
-  return search_after_header(handle);
+  return search_after_header(handle, head);
 }
 
 int GRIB_header_ldm(int handle, int64_t start) {
@@ -94,25 +131,23 @@ int GRIB_header_ldm(int handle, int64_t start) {
   if (!f || !f->fp) return -1;
   if (ftello(f->fp) != start) return 0;
   char text[31] = "";
-  int n = fscanf(f->fp, "\001\r\r\n%*d\r\r\n%30[^\r\n]\r\r\n", text);
-  if (n != 1 && ftello(f->fp) == start)
-    n = fscanf(f->fp, " \003\001\r\r\n%*d\r\r\n%30[^\r\n]\r\r\n", text);
+  int n = fscanf(f->fp, "\001" KVZ_LDM_REST, text);
+  if (n != 1 && ftello(f->fp) == start) n = fscanf(f->fp, " \003\001" KVZ_LDM_REST, text);
   if (n != 1) return 0;
-  GribDecoder &d = grib_decoder();
-  memset(d.wmo_header, 0, sizeof d.wmo_header);
-  copy_text(d.wmo_header, text);
+  set_heading(text);
   f->subtype = 2;
-  return search_after_header(handle);
+  return search_frames(handle, f, start) ? 1 : -1;
 }
 
 int GRIB_header_raw(int handle, int64_t /*start*/) {
   GridFile *f = GRD_get_gfile(handle);
   if (!f || !f->fp) return -1;
-  GribDecoder &d = grib_decoder();
-  memset(d.wmo_header, 0, sizeof d.wmo_header);
-  copy_text(d.wmo_header, kBareHeading);
+  set_heading(kBareHeading);
   f->subtype = 4;
   // The search always runs: no caller reads the tag before the detectors do.
+  // In an LDM feed whose framing was lost (the search resumed inside a
+  // damaged product) the next frame's header is looked for as well.
+  if (grib_decoder().prev == 2) return search_frames(handle, f, -1) ? 1 : 0;
   return GRIB_search(handle) > 0 ? 1 : 0;
 }
 
@@ -134,10 +169,9 @@ int GRIB_header_old_kvz(int handle) {
   const int64_t end = count + ftello(f->fp);
   char text[31] = "";
   if (fscanf(f->fp, "\001\r\r\n%*[^\n]\n%30[^\r\n]\r\r\n", text) != 1) text[0] = '\0';
-  memset(d.wmo_header, 0, sizeof d.wmo_header);
-  copy_text(d.wmo_header, text);
+  set_heading(text);
   f->subtype = 3;
-  const int r = search_after_header(handle);
+  const int r = search_after_header(handle, at);
   d.grid_size = end;  // the search measured the product itself; the header's end counts here
   return r;
 }

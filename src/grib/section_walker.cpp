@@ -19,6 +19,7 @@ int GRIB_read_section(int handle) {
   if (fread(head, 1, 4, fp) < 4) return 0;
   if (head[0] == '7' && head[1] == '7') {
     d.sect = -1;
+    d.marker_at = memcmp(head, "7777", 4) == 0 ? ftello(fp) - 4 : -1;
     return 0;
   }
   if (fread(head + 4, 1, 1, fp) < 1) return 0;

@@ -37,6 +37,15 @@ int step_to_next(int handle, GridFile *f, GridState &s) {
   return 0;
 }
 
+// A grid found by searching is placed at the start of its product's own feed
+// header rather than where the search began: BUFR messages, bulletins and
+// damaged products passed on the way are not part of it (its header file line
+// and raw copy start there).
+void at_product_head(GridState &s) {
+  const int64_t head = GRIB_product_head();
+  if (head >= s.cur_pos) s.cur_pos = s.msg_pos = head;
+}
+
 // Steps over a product its decoder found damaged (the decoder has said so);
 // false when the stream cannot move past it.
 bool skip_damaged(int handle, GridFile *f, GridState &s) {
@@ -60,6 +69,7 @@ int pass_current(int handle, GridFile *f, GridState &s) {
       s.cur_pos = s.msg_pos = tell(f->fp);
       if (grid_next_grib_product(handle, f) < 0) return -1;
       if (!GRIB_product_complete(handle)) continue;
+      at_product_head(s);
       if (GRIB_get_version() != 2) break;  // an edition 1 product is one grid
     }
     const int passed = grid_pass_field_sections(handle, &scratch);
@@ -248,15 +258,7 @@ bool hdr_position(int handle, GridFile *f, GridState &s, int n) {
 
 }  // namespace
 
-int grid_next_grib_product(int handle, GridFile *f) {
-  for (;;) {
-    const int rc = GRIB_header(handle);
-    if (rc < 0 || GRIB_is_grib()) return rc;
-    const int64_t at = tell(f->fp);
-    const int64_t next = GRIB_next(handle, 1);
-    if (next <= at - 4 || !seek(f->fp, next)) return -1;  // the stream must move on
-  }
-}
+int grid_next_grib_product(int handle, GridFile * /*f*/) { return GRIB_header_grib(handle); }
 
 int grid_pass_field_sections(int handle, GridRecord *scratch) {
   bool data_seen = false;
@@ -324,16 +326,27 @@ int grid_read_grib(int handle, GridRecord *grid, int mode, int *grid_number) {
         if (f->hdr_fp) no_product_at(f, n, s.cur_pos);
         return -1;
       }
-      if (!GRIB_product_complete(handle)) {
+      if (!GRIB_product_complete_later(handle)) {
         if (f->hdr_fp) return -1;
         continue;
       }
+      if (!f->hdr_fp) at_product_head(s);
     }
     grid->datim[0] = '\0';
     grid->info[0] = '\0';
     const bool edition2 = GRIB_get_version() == 2;
+    // A product of one grid is never the later field of a message: the grid
+    // after it follows its end, not the end of an edition 2 message read before.
+    if (!edition2) s.pcont = 0;
     s.field_after = -1;
     const int rc = edition2 ? decode_edition2(handle, f, grid, mode) : decode_edition1(handle, grid, mode);
+    if (!GRIB_product_confirm(handle)) {
+      // Cut short: nothing decoded from it is used, and the search goes on inside it.
+      grid->values.clear();
+      s.cont = 0;
+      if (f->hdr_fp) return -1;
+      continue;
+    }
     if (rc == kNoProduct) return 1;
     if (rc == kDecoded) {
       s.read_current = true;
