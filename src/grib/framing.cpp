@@ -391,6 +391,21 @@ bool GRIB_product_confirm(int handle) {
   return settle(fp, d, marker);
 }
 
+bool GRIB_indicator_plausible(const unsigned char *p, size_t n) {
+  if (n < 21 || memcmp(p, "GRIB", 4) != 0) return false;
+  if (p[7] == 1) {
+    // The product's length (unknown here in the large form), then the PDS's.
+    const uint64_t len = grib_uint(p + 4, 3);
+    const uint64_t pds = grib_uint(p + 9, 2);
+    return pds >= 28 && ((len & 0x800000) || len >= 8 + pds + 11 + 4);
+  }
+  if (p[7] != 2) return false;
+  // The message's length, then the identification section's header.
+  const uint64_t len = grib_uint(p + 8, 8);
+  const uint64_t ids = grib_uint(p + 16, 4);
+  return p[20] == 1 && ids >= 21 && len >= 16 + ids + 4;
+}
+
 bool GRIB_is_grib() {
   const GribDecoder &d = grib_decoder();
   return tag_is(d, "GRIB") && d.data[7] <= 2;

@@ -5,6 +5,7 @@
 #ifndef KVZ_GRIB_GRIB_H
 #define KVZ_GRIB_GRIB_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -48,6 +49,10 @@ bool GRIB_damaged();
 int64_t GRIB_product_start();
 int64_t GRIB_product_head();
 int64_t GRIB_product_end();
+// Whether the n bytes at p, starting with "GRIB", hold a plausible edition 1
+// or 2 indicator (with the start of the section after it), rather than the
+// word in a text.
+bool GRIB_indicator_plausible(const unsigned char *p, size_t n);
 // Whether the product found last is a GRIB product of edition 0, 1 or 2
 // (and not a BUFR message, a GRID block or a later edition).
 bool GRIB_is_grib();

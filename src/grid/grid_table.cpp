@@ -1,6 +1,7 @@
 // The grid record's own operations, the table of open grid files, and opening
 // and closing grid files (streams or netCDF datasets) after detecting their kind.
 #include <cstring>
+#include <vector>
 
 #include "config/config.h"
 #include "files/files.h"
@@ -29,6 +30,25 @@ int detect_type(const unsigned char *p) {
   for (size_t i = 0; i + 4 <= kProbeSize; ++i)
     if (memcmp(p + i, "GRIB", 4) == 0) return GRD_GRIB;
   return -1;
+}
+
+// Bytes looked through for a GRIB product behind a long preamble.
+constexpr size_t kPreambleProbe = size_t{1} << 16;
+
+// A GRIB file whose first product comes after a long preamble (a text header
+// of several kilobytes): an indicator that looks like a product's, not a
+// mere mention of the word, within the first 64 KiB.
+bool grib_after_preamble(FILE *fp) {
+  std::vector<unsigned char> probe(kPreambleProbe);
+  if (fseeko(fp, 0, SEEK_SET) != 0) return false;
+  const size_t got = fread(probe.data(), 1, probe.size(), fp);
+  for (size_t i = 0; i + 4 <= got; ++i) {
+    const void *at = memmem(probe.data() + i, got - i, "GRIB", 4);
+    if (!at) return false;
+    i = static_cast<size_t>(static_cast<const unsigned char *>(at) - probe.data());
+    if (GRIB_indicator_plausible(probe.data() + i, got - i)) return true;
+  }
+  return false;
 }
 
 // Opens or creates a netCDF dataset (classic format); -1 when that fails.
@@ -82,8 +102,10 @@ int GRD_chktype(const char *path) {
   unsigned char probe[kProbeSize] = {};
   const size_t got = fread(probe, 1, sizeof probe, fp);
   (void)got;  // a shorter file leaves the rest of the probe zero
+  int type = detect_type(probe);
+  if (type == -1 && grib_after_preamble(fp)) type = GRD_GRIB;
   FILE_close(fp);
-  return detect_type(probe);
+  return type;
 }
 
 int GRD_open(const char *path, int mode, int *type) {

@@ -1,6 +1,7 @@
 // Selecting grids and converting them through the program as a user runs it:
 // binary and text grid files that read back to the decoded values, raw GRIB
-// copies identical to the products, and the overwrite rules of output files.
+// copies identical to the products (also of feeds mixing GRIB with BUFR and
+// bulletins), and the overwrite rules of output files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstring>
 
 #include "../test_support.h"
+#include "feed_fixture.h"
 #include "config/config.h"
 #include "grid/grid.h"
 
@@ -118,21 +120,7 @@ TEST_F(ConversionTest, RawCopyOfMessagesWithSeveralFields) {
   EXPECT_EQ(kvztest::read_file(created(r)), kvztest::read_file(multi));
 }
 
-// The "%3d: " lines of a listing.
-std::vector<std::string> grid_lines(const std::string &out) {
-  std::vector<std::string> lines;
-  size_t at = 0;
-  while (at < out.size()) {
-    const size_t end = std::min(out.find('\n', at), out.size());
-    const std::string line = out.substr(at, end - at);
-    const size_t colon = line.find(": ");
-    if (colon != std::string::npos && colon <= 3 && colon > 0 &&
-        line.find_first_not_of(" 0123456789") == colon)
-      lines.push_back(line);
-    at = end + 1;
-  }
-  return lines;
-}
+using feedtest::grid_lines;
 
 TEST_F(ConversionTest, NumberedSelectionsReachEveryFieldOfMultiFieldMessages) {
   const std::string multi = kvztest::sample_file("gfs.grb");
@@ -224,6 +212,82 @@ TEST(ConversionPath, RelativeGridPathIsNotDoubled) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("Creating grid file: out/kvz_"), std::string::npos) << r.out;
   EXPECT_EQ(r.err, "");
+}
+
+}  // namespace
+
+namespace {
+
+// An LDM feed mixing GRIB 1 products, GRIB 2 messages (one of two fields),
+// BUFR messages and text bulletins (one naming GRIB): the raw copy holds
+// exactly the GRIB frames, byte for byte; the header file has a line for each
+// grid at its frame (a later field inside its message); and a grid selected by
+// number copies its own frame, by searching and through the header file.
+TEST(MixedFeed, RawCopiesAndHeaderFileHoldTheGribProductsAlone) {
+  const auto ed1 = feedtest::products_of(kvztest::read_file(std::string(KVZ_TESTDATA) + "/generated/gfs_ed1.grib1"), 3);
+  const std::string gfs = kvztest::sample_file("gfs.grb");
+  const auto ed2 = feedtest::products_of(gfs.empty() ? "" : kvztest::read_file(gfs), 4);
+  if (ed1.size() < 3 || ed2.size() < 4) GTEST_SKIP() << "test data not present";
+  struct Frame {
+    std::string bytes;
+    int grids;  // 0: not GRIB
+  };
+  const std::string text = "ZONE FORECAST FOR TODAY\r\r\nWINDS NORTH 10 TO 15 MPH.\r\r\n";
+  const std::vector<Frame> frames = {
+      {feedtest::ldm(ed1[0], 1, "HTQA50 KWBC 241200"), 1},
+      {feedtest::ldm(text, 2, "FPUS51 KBOX 241200"), 0},
+      {feedtest::ldm(ed2[3], 3, "YUQA98 KWBC 241200"), 2},  // u and v
+      {feedtest::ldm(feedtest::bufr(), 4, "IUSA01 KWBC 241200"), 0},
+      {feedtest::ldm("ADMIN MESSAGE: GRIB DATA DELAYED\r\r\n", 5, "NOUS42 KWBC 241200"), 0},
+      {feedtest::ldm(ed1[1], 6, "HTQB50 KWBC 241200"), 1},
+      {feedtest::ldm(ed2[0], 7, "YHQA98 KWBC 241200"), 1},
+      {feedtest::ldm(feedtest::bufr(), 8, "IUSB01 KWBC 241200"), 0},
+      {feedtest::ldm(ed1[2], 9, "HTQC50 KWBC 241200"), 1},
+  };
+  std::string feed, grib_only;
+  std::vector<size_t> frame_of_grid, starts;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    starts.push_back(feed.size());
+    feed += frames[i].bytes;
+    if (frames[i].grids > 0) grib_only += frames[i].bytes;
+    for (int g = 0; g < frames[i].grids; ++g) frame_of_grid.push_back(i);
+  }
+  feedtest::Runner runner;
+  runner.write("feed.grb", feed);
+  runner.write("grib.grb", grib_only);
+
+  const auto listed = runner.run({"-me", "out2", "feed.grb"});
+  EXPECT_EQ(listed.err, "");
+  EXPECT_EQ(grid_lines(listed.out), grid_lines(runner.run({"-me", "out2", "grib.grb"}).out));
+  ASSERT_EQ(grid_lines(listed.out).size(), frame_of_grid.size());
+  EXPECT_TRUE(runner.raw_copy("feed.grb") == grib_only) << "the copy holds the GRIB frames alone";
+
+  ASSERT_EQ(runner.run({"-pf", "over", "-ou", "hdrfile", "feed.grb"}).status, 0);
+  const auto index = feedtest::lines(runner.read("feed.grb.hdr"));
+  ASSERT_EQ(index.size(), frame_of_grid.size());
+  for (size_t n = 0; n < index.size(); ++n) {
+    const size_t frame = frame_of_grid[n];
+    const long long at = std::stoll(index[n]);
+    const bool later_field = n > 0 && frame_of_grid[n - 1] == frame;
+    if (later_field) {
+      EXPECT_GT(at, static_cast<long long>(starts[frame])) << index[n];
+      EXPECT_LT(at, static_cast<long long>(starts[frame] + frames[frame].bytes.size())) << index[n];
+    } else {
+      EXPECT_EQ(at, static_cast<long long>(starts[frame])) << index[n];
+    }
+    const std::string heading = frames[frame].bytes.substr(frames[frame].bytes.find(" \r\r\n") + 4, 18);
+    EXPECT_NE(index[n].find(" " + heading + " / "), std::string::npos) << index[n];
+  }
+
+  for (const bool through_index : {true, false}) {
+    for (size_t n = 0; n < frame_of_grid.size(); ++n) {
+      SCOPED_TRACE("grid " + std::to_string(n) + (through_index ? " through the header file" : ""));
+      const auto r = runner.run({"-pf", "over", "-me", "out1", "-pa", through_index ? "usehdr" : "nohdr", "-of",
+                                 "grib", "feed.grb#" + std::to_string(n)});
+      EXPECT_EQ(r.err, "");
+      EXPECT_TRUE(runner.created(r) == frames[frame_of_grid[n]].bytes);
+    }
+  }
 }
 
 }  // namespace

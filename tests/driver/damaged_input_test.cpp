@@ -1,7 +1,8 @@
 // Damaged files through the program as a user runs it: a real GRIB file cut
 // inside its third product, at every section boundary and in the middle of
 // every section, lists the grids before the cut, says once which file, grid
-// and offset are damaged, and ends normally.
+// and offset are damaged, and ends normally; a product cut short inside a
+// stream is reported once and costs nothing but itself.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "../test_support.h"
+#include "feed_fixture.h"
 
 using kvztest::run_program;
 
@@ -164,5 +166,86 @@ TEST(DamagedTextInput, CutFilesSayWhichGridIsDamaged) {
     EXPECT_NE(r.err.find(c.report), std::string::npos) << r.err;
   }
 }
+
+}  // namespace
+
+namespace {
+
+// A product cut short inside a stream: the feed lost the end of the second
+// product and the third starts inside its stated length.  The run says so
+// once and otherwise lists, converts, copies and indexes exactly what it does
+// for the same stream without the cut product.
+struct CutCase {
+  const char *sample;  // a real or generated file of bare products
+  bool generated;
+  bool ldm;            // products in LDM frames
+};
+
+class CutInsideAStreamTest : public ::testing::TestWithParam<CutCase> {
+ protected:
+  feedtest::Runner runner;
+};
+
+TEST_P(CutInsideAStreamTest, ReportedOnceAndNothingElseLost) {
+  const CutCase c = GetParam();
+  const std::string path = c.generated ? std::string(KVZ_TESTDATA) + "/generated/" + c.sample
+                                       : kvztest::sample_file(c.sample);
+  const auto products = feedtest::products_of(kvztest::read_file(path), 4);
+  if (products.size() < 4) GTEST_SKIP() << "test data not present";
+  std::vector<std::string> frames;
+  for (size_t i = 0; i < products.size(); ++i)
+    frames.push_back(c.ldm ? feedtest::ldm(products[i], 100 + static_cast<int>(i), "HTQA5" + std::to_string(i) + " KWBC 241200")
+                           : products[i]);
+  const size_t tag = frames[0].size() + frames[1].find("GRIB");
+  const std::string cut = frames[1].substr(0, frames[1].find("GRIB") + products[1].size() / 2);
+  runner.write("cut.grb", frames[0] + cut + frames[2] + frames[3]);
+  runner.write("clean.grb", frames[0] + frames[2] + frames[3]);
+
+  const auto listed = runner.run({"-me", "out2", "cut.grb"});
+  const auto clean = runner.run({"-me", "out2", "clean.grb"});
+  EXPECT_EQ(listed.status, 0);
+  const auto grids = feedtest::grid_lines(listed.out);
+  EXPECT_EQ(grids, feedtest::grid_lines(clean.out));
+  const size_t before = feedtest::grid_lines(runner.run({"-me", "out2", runner.write("first.grb", frames[0])}).out).size();
+  EXPECT_EQ(listed.err, "cut.grb: grid " + std::to_string(before) + ": Damaged GRIB product at offset " +
+                            std::to_string(tag) + ": no end section \"7777\" where its length of " +
+                            std::to_string(products[1].size()) + " bytes ends; the product is cut short\n");
+
+  // Raw copies hold the whole products with their frames, the cut one never.
+  EXPECT_EQ(runner.raw_copy("cut.grb"), frames[0] + frames[2] + frames[3]);
+  // The values converted are those of the stream without the cut product.
+  const auto kvzb = [&](const char *file) {
+    return runner.created(runner.run({"-pf", "over", "-me", "out1", "-of", "kvzb", file}));
+  };
+  const std::string values = kvzb("clean.grb");
+  ASSERT_FALSE(values.empty());
+  EXPECT_EQ(kvzb("cut.grb"), values);
+
+  // The header file has a line for every grid and none for the cut product;
+  // its offsets are those of the clean stream, moved by the bytes cut short.
+  ASSERT_EQ(runner.run({"-pf", "over", "-ou", "hdrfile", "cut.grb"}).status, 0);
+  ASSERT_EQ(runner.run({"-pf", "over", "-ou", "hdrfile", "clean.grb"}).status, 0);
+  const auto index = feedtest::lines(runner.read("cut.grb.hdr"));
+  const auto clean_index = feedtest::lines(runner.read("clean.grb.hdr"));
+  ASSERT_EQ(index.size(), clean_index.size());
+  for (size_t i = 0; i < index.size(); ++i) {
+    const long long at = std::stoll(clean_index[i]);
+    const long long moved = at >= static_cast<long long>(frames[0].size()) ? at + static_cast<long long>(cut.size()) : at;
+    EXPECT_EQ(std::stoll(index[i]), moved) << index[i];
+    EXPECT_EQ(index[i].substr(8), clean_index[i].substr(8));
+  }
+  // Through its header file the cut stream lists and converts the same.
+  EXPECT_EQ(feedtest::grid_lines(runner.run({"-me", "out2", "cut.grb"}).out),
+            feedtest::grid_lines(runner.run({"-me", "out2", "clean.grb"}).out));
+  EXPECT_EQ(kvzb("cut.grb"), values);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Feeds, CutInsideAStreamTest,
+    ::testing::Values(CutCase{"gfs_ed1.grib1", true, false}, CutCase{"gfs_ed1.grib1", true, true},
+                      CutCase{"gfs.grb", false, false}, CutCase{"gfs.grb", false, true}),
+    [](const auto &info) {
+      return std::string(info.param.generated ? "edition1" : "edition2") + (info.param.ldm ? "_ldm" : "_bare");
+    });
 
 }  // namespace

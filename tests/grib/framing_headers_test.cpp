@@ -1,8 +1,10 @@
 // GRIB product framing: the product search, the four header kinds and their
-// switching, product ends and damaged lengths, the WMO heading, the raw copy
-// and the file information taken from the first product.
+// switching, product ends, end markers, large lengths and damaged lengths,
+// mixed feeds, the WMO heading, the raw copy and the file information taken
+// from the first product.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -180,18 +182,99 @@ TEST(GribFraming, NoiseBufrGridAndEditionZeroProductsAreStepped) {
   EXPECT_EQ(GRIB_header(f.handle()), -1);
 }
 
-TEST(GribFraming, OverlongProductIsReportedAndPassedWithoutGoingBack) {
-  Bytes big = small_product();
-  gribtest::set_uint(big, 4, 2000001, 3);
+// A product whose stated length does not end at "7777" is reported once,
+// by both checks (before decoding, and after it for ends close ahead), and
+// the search resumes after its indicator: the product the feed started inside
+// it is found.
+TEST(GribFraming, ProductsNotEndingAtTheirEndMarkerAreDamaged) {
+  const Bytes one = small_product();
   const Bytes good = small_product(11);
-  GribFile f(big + good);
+  Bytes cut(one.begin(), one.begin() + 40);  // the feed lost the rest: `good` starts inside it
+  Bytes beyond = one;
+  gribtest::set_uint(beyond, 4, 2000001, 3);  // no longer limited, but more than the file holds
+  struct Case {
+    const char *name;
+    Bytes bytes;
+    const char *reason;  // nullptr: whole
+  };
+  const Case cases[] = {
+      {"whole", one + good, nullptr},
+      {"cut short", cut + good, "no end section \"7777\" where its length of "},
+      {"past the end of the file", beyond + good, "the file ends after "},
+  };
+  for (const Case &c : cases) {
+    for (const bool later : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (later ? ", checked after decoding" : ""));
+      GribFile f(c.bytes);
+      ASSERT_EQ(GRIB_header(f.handle()), 1);
+      testing::internal::CaptureStderr();
+      bool whole = later ? GRIB_product_complete_later(f.handle()) : GRIB_product_complete(f.handle());
+      if (later && whole) whole = GRIB_product_confirm(f.handle());
+      EXPECT_TRUE(GRIB_product_confirm(f.handle())) << "nothing is left to confirm";
+      const std::string err = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(whole, c.reason == nullptr);
+      if (c.reason == nullptr) {
+        EXPECT_EQ(err, "");
+        continue;
+      }
+      EXPECT_EQ(err.rfind(std::string("Damaged GRIB product at offset 0: ") + c.reason, 0), 0u) << err;
+      EXPECT_EQ(f.tell(), 8) << "the search goes on after the indicator";
+      ASSERT_EQ(GRIB_header(f.handle()), 1);
+      EXPECT_EQ(grib_decoder().tag_pos, static_cast<int64_t>(c.bytes.size() - good.size()));
+      EXPECT_TRUE(GRIB_product_complete(f.handle()));
+    }
+  }
+}
+
+// Edition 1 products in the large form: the top bit of the length, 120-byte
+// units, and the data section stating the units' overshoot.  ecCodes writes
+// products of 16 MiB and more so; the form reads the same on any length.
+TEST(GribFraming, LargeFormLengthIsWorkedOutFromTheDataSection) {
+  const Bytes plain = small_product();
+  const int64_t total = static_cast<int64_t>(plain.size());
+  const int64_t units = (total - 4 + 119) / 120;
+  const int64_t overshoot = units * 120 - (total - 4);
+  Bytes large = plain;
+  gribtest::set_uint(large, 4, 0x800000 | static_cast<uint64_t>(units), 3);
+  const size_t bds = 8 + 28 + gribtest::gds1(gribtest::Gds1{}).size();
+  const uint64_t bds_len = gribtest::get_uint(large, bds, 3);
+  gribtest::set_uint(large, bds, static_cast<uint64_t>(overshoot), 3);
+  const Bytes good = small_product(11);
+  GribFile f(large + good);
   ASSERT_EQ(GRIB_header(f.handle()), 1);
-  testing::internal::CaptureStderr();
-  const int64_t end = GRIB_next(f.handle(), 1);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("Invalid product size: 2000001\n"), std::string::npos);
-  EXPECT_EQ(end, 8) << "the search goes on after the indicator, not from offset 0";
+  EXPECT_EQ(f.tell(), 8) << "the sections were read ahead and given back";
+  EXPECT_EQ(GRIB_product_end(), total);
+  EXPECT_TRUE(GRIB_product_complete(f.handle()));
+  GridRecord rec{};
+  GRD_init(&rec);
+  ASSERT_GT(GRIB_PDB(f.handle(), &rec), 0);
+  ASSERT_GT(GRIB_GDB(f.handle(), &rec), 0);
+  ASSERT_EQ(GRIB_BDB(f.handle(), &rec), 1) << "the data section has its true length of " << bds_len;
+  EXPECT_EQ(rec.values.size(), 6u);
+  float sum = 0;
+  for (const float v : rec.values) sum += v;
+  EXPECT_EQ(sum, 21.0f) << "the values 1 to 6";
+  EXPECT_FALSE(GRIB_damaged());
+  EXPECT_EQ(GRIB_next(f.handle(), 1), total);
   ASSERT_EQ(GRIB_header(f.handle()), 1);
-  EXPECT_EQ(grib_decoder().tag_pos, static_cast<int64_t>(big.size()));
+  EXPECT_EQ(grib_decoder().tag_pos, total);
+}
+
+TEST(GribFraming, OldHeaderCountPastTheFileGivesWayToTheProductLength) {
+  const Bytes one = small_product();
+  Bytes a = gribtest::old_kvz_wrap(one, "YTNA50 KWBC 241200");
+  const std::string huge = "GRIB: 99999999";  // the count, beyond the end of the file
+  const auto line_end = std::find(a.begin(), a.end(), '\n');
+  a.erase(a.begin(), line_end);
+  a.insert(a.begin(), huge.begin(), huge.end());
+  const Bytes b = gribtest::old_kvz_wrap(small_product(11), "YTNB50 KWBC 241200");
+  GribFile f(a + b);
+  ASSERT_EQ(GRIB_header(f.handle()), 1);
+  EXPECT_EQ(f.gfile()->subtype, 3);
+  const int64_t tag = grib_decoder().tag_pos;
+  EXPECT_EQ(GRIB_next(f.handle(), 1), tag + static_cast<int64_t>(one.size()));
+  ASSERT_EQ(GRIB_header(f.handle()), 1);
+  EXPECT_EQ(heading(), "YTNB50 KWBC 241200");
 }
 
 TEST(GribFraming, ZeroLengthProductIsDamagedOnceAndTheSearchGoesOn) {
@@ -244,6 +327,69 @@ TEST(GribFraming, RawCopyTakesHeaderProductAndTrailer) {
   ASSERT_EQ(GRIB_get_raw(f.handle(), &buf, &len), static_cast<int64_t>(a.size()));
   EXPECT_EQ(len, static_cast<int64_t>(a.size()));
   EXPECT_EQ(buf, a);
+}
+
+// An LDM feed mixing GRIB products with BUFR messages and text bulletins
+// (one naming GRIB): each GRIB product is found with its own frame's heading
+// and header offset, and its raw copy is exactly its frame.
+TEST(GribFraming, MixedLdmFeedGivesEachGribProductItsOwnFrame) {
+  Bytes bufr = text("BUFR");
+  gribtest::put_uint(bufr, 20, 3);
+  gribtest::put_uint(bufr, 4, 1);
+  gribtest::put_text(bufr, "GRIBGRID7777");
+  const Bytes text_frame = gribtest::ldm_wrap(text("ZONE FORECAST\r\r\nGRIB DATA DELAYED\r\r\n"), 2, "FPUS51 KBOX 241200");
+  const Bytes a = gribtest::ldm_wrap(small_product(), 1, "HTQA50 KWBC 241200");
+  const Bytes bufr_frame = gribtest::ldm_wrap(bufr, 3, "IUSA01 KWBC 241200");
+  const Bytes b = gribtest::ldm_wrap(small_product(11), 4, "HTQB50 KWBC 241200");
+  const Bytes c = gribtest::ldm_wrap(small_product(33), 5, "HTQC50 KWBC 241200");
+  GribFile f(a + text_frame + bufr_frame + b + text_frame + c);
+  struct Want {
+    const char *heading;
+    int64_t head;
+    int64_t size;
+  };
+  const int64_t at_b = static_cast<int64_t>(a.size() + text_frame.size() + bufr_frame.size());
+  const int64_t at_c = at_b + static_cast<int64_t>(b.size() + text_frame.size());
+  const Want wants[] = {{"HTQA50 KWBC 241200", 0, static_cast<int64_t>(a.size())},
+                        {"HTQB50 KWBC 241200", at_b, static_cast<int64_t>(b.size())},
+                        {"HTQC50 KWBC 241200", at_c, static_cast<int64_t>(c.size())}};
+  for (const Want &w : wants) {
+    SCOPED_TRACE(w.heading);
+    ASSERT_EQ(GRIB_header_grib(f.handle()), 1);
+    EXPECT_EQ(heading(), w.heading);
+    EXPECT_EQ(GRIB_product_head(), w.head);
+    EXPECT_EQ(f.gfile()->subtype, 2);
+    EXPECT_EQ(GRIB_next(f.handle(), 1), w.head + w.size);
+  }
+  EXPECT_EQ(GRIB_header_grib(f.handle()), -1);
+}
+
+// The search after a damaged product in an LDM feed finds the next frame's
+// header inside it, not only the bare product.
+TEST(GribFraming, LdmHeaderIsFoundAgainAfterADamagedProduct) {
+  const Bytes a = gribtest::ldm_wrap(small_product(), 1, "HTQA50 KWBC 241200");
+  const Bytes b = gribtest::ldm_wrap(small_product(11), 2, "HTQB50 KWBC 241200");
+  const Bytes cut(a.begin(), a.begin() + 60);
+  GribFile f(cut + b);
+  ASSERT_EQ(GRIB_header_grib(f.handle()), 1);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(GRIB_product_complete(f.handle()));
+  testing::internal::GetCapturedStderr();
+  ASSERT_EQ(GRIB_header_grib(f.handle()), 1);
+  EXPECT_EQ(heading(), "HTQB50 KWBC 241200");
+  EXPECT_EQ(GRIB_product_head(), static_cast<int64_t>(cut.size()));
+  EXPECT_EQ(f.gfile()->subtype, 2);
+}
+
+TEST(GribFraming, TextNamingGribIsNotAProduct) {
+  const Bytes one = small_product();
+  GribFile f(text("These GRIB data are GRIBGRIB1 files.\n") + one + text("GRIB") + one);
+  const int64_t first = 37;
+  ASSERT_EQ(GRIB_header_grib(f.handle()), 1);
+  EXPECT_EQ(GRIB_product_start(), first);
+  EXPECT_EQ(GRIB_next(f.handle(), 1), first + static_cast<int64_t>(one.size()));
+  ASSERT_EQ(GRIB_header_grib(f.handle()), 1);
+  EXPECT_EQ(GRIB_product_start(), first + static_cast<int64_t>(one.size()) + 4);
 }
 
 TEST(GribFileInfo, DateComesFromTheFirstProduct) {

@@ -40,6 +40,12 @@ inline void set_uint(Bytes &b, size_t at, uint64_t v, int n) {
   for (int i = 0; i < n; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * (n - 1 - i)));
 }
 
+inline uint64_t get_uint(const Bytes &b, size_t at, int n) {
+  uint64_t v = 0;
+  for (int i = 0; i < n; ++i) v = (v << 8) | b[at + i];
+  return v;
+}
+
 // IBM System/360 single precision.
 inline Bytes ibm_float(double v) {
   Bytes out(4, 0);
