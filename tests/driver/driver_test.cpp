@@ -77,6 +77,30 @@ TEST_F(DriverTest, OpensAGribFileBehindText) {
   EXPECT_EQ(r.err.rfind("feed.grb: grid 0: Damaged GRIB product at offset 150", 0), 0u) << r.err;
 }
 
+// A GRIB file behind a text header of 12,000 bytes opens like one without;
+// a text that merely names GRIB after its first 200 bytes does not.
+TEST_F(DriverTest, OpensAGribFileBehindALongPreamble) {
+  const std::string grib = kvztest::read_file(std::string(KVZ_TESTDATA) + "/generated/latlon_bitmap.grib1");
+  if (grib.empty()) GTEST_SKIP() << "generated test data not present";
+  std::string preamble;
+  while (preamble.size() < 12000) preamble += "MARS retrieval of the operational analysis; GRIB edition 1 follows.\n";
+  std::string head = "Archive header\n";
+  while (head.size() < 300) head += "Retrieved for the forecast office.\n";  // past the first 200 bytes
+  preamble.insert(0, head);
+  dir.write("plain.grb", grib);
+  dir.write("long.grb", preamble + grib);
+  dir.write("names.txt", preamble);
+  const auto plain = run_program({"-me", "out3", "plain.grb"}, env(), dir.path());
+  const auto r = run_program({"-me", "out3", "long.grb"}, env(), dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  ASSERT_NE(plain.out.find("  0: "), std::string::npos);
+  EXPECT_EQ(r.out.substr(r.out.find("  0: ")), plain.out.substr(plain.out.find("  0: ")));
+  const auto text = run_program({"names.txt"}, env(), dir.path());
+  EXPECT_EQ(text.status, 12);
+  EXPECT_EQ(text.err, "Unable to open grid file:names.txt\n");
+}
+
 TEST_F(DriverTest, MessageLevelSources) {
   dir.write("x.grb", "GRIB");
   // Default: the banner and the progress line show.

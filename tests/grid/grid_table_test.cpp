@@ -1,9 +1,10 @@
-// The grid record, the table of open grid files, type detection, opening,
-// positioning and header files.
+// The grid record, the table of open grid files, type detection (also of GRIB
+// files behind a long preamble), opening, positioning and header files.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "../grib/grib_builder.h"
 #include "../test_support.h"
 #include "grid/grid.h"
 
@@ -50,6 +51,38 @@ TEST_F(GridTableTest, DetectsTheKindFromTheFirstBytes) {
     EXPECT_EQ(GRD_chktype(p.c_str()), c.type) << c.content.substr(0, 12);
   }
   EXPECT_EQ(GRD_chktype(dir.file("missing").c_str()), -1);
+}
+
+// Files whose first bytes tell nothing are looked through (64 KiB) for a GRIB
+// product behind a long preamble: an indicator, not the word alone.
+TEST_F(GridTableTest, FindsGribBehindALongPreamble) {
+  gribtest::Pds1 p;
+  gribtest::Gds1 g;
+  g.nx = 2;
+  g.ny = 1;
+  gribtest::Bds1 d;
+  d.packed = {1, 2};
+  const gribtest::Bytes ed1 = gribtest::grib1(gribtest::pds1(p), gribtest::gds1(g), {}, gribtest::bds1(d));
+  const gribtest::Bytes ed2 = gribtest::grib2({gribtest::section2(1, gribtest::ids2_body(98, 2024, 1, 2, 0, 0))});
+  const std::string one(ed1.begin(), ed1.end()), two(ed2.begin(), ed2.end());
+  const std::string preamble = with_prefix(12000, "Retrieved from the archive; fields follow.\n");
+  const struct { const char *name; std::string content; int type; } cases[] = {
+      {"edition 1 after 12,000 bytes", preamble + one, 21},
+      {"edition 2 after 12,000 bytes", preamble + two, 21},
+      {"after a preamble naming GRIB", preamble + "GRIB data: GRIB1 and GRIB2\n" + one, 21},
+      {"the word alone", preamble + "GRIB data follow\n" + with_prefix(100, "GRIB "), -1},
+      {"an indicator cut by the end of the file", preamble + one.substr(0, 12), -1},
+      {"an edition 1 indicator with a short PDS", preamble + "GRIB" + std::string("\0\0\x40\x01\0\0\x05", 7) +
+                                                     std::string(40, 'x'), -1},
+      {"beyond the first 64 KiB", with_prefix(70000, "text ") + one, -1},
+      {"a text grid file holding a product", " 12 34\n" + preamble + one, 1},
+      {"a bulletin file holding a product", "GRID 123\n" + preamble + one, 22},
+  };
+  int i = 0;
+  for (const auto &c : cases) {
+    const std::string path = dir.write("p" + std::to_string(i++), c.content);
+    EXPECT_EQ(GRD_chktype(path.c_str()), c.type) << c.name;
+  }
 }
 
 TEST_F(GridTableTest, OpensInTheLowestFreeSlot) {
