@@ -1,6 +1,8 @@
 // Files beyond 2 GiB: a sparse file whose first edition 2 message carries a
 // local use section spanning the 2 GiB mark, with a second message after it.
 // Both grids are listed and decoded by searching and through a header file.
+// Edition 1 products past 2,000,000 bytes and past 8 MiB (plain, and in the
+// large form of 120-byte units) are listed, copied and indexed whole.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <string>
 
 #include "../test_support.h"
+#include "feed_fixture.h"
 
 using kvztest::run_program;
 
@@ -90,6 +93,41 @@ TEST_F(LargeFileTest, ProductAfterTheTwoGigabyteMarkIsListedAndDecoded) {
   EXPECT_NE(lines.find("\n" + std::to_string(second_) + " "), std::string::npos) << lines;
   EXPECT_EQ(run({"-me", "out3", "big.grb"}).out, searched.out);
   EXPECT_EQ(converted({}), grids);
+}
+
+}  // namespace
+
+namespace {
+
+// Files written with ecCodes (by the test data script), with the offset and
+// length of each message as ecCodes reads them: the raw copy is the file, the
+// header file records those offsets, and the product after a large one is
+// reached by number.  (Their values are compared with ecCodes' by the
+// conformance tests.)
+TEST(LargeEditionOneProducts, CopiedAndIndexedAtTheOffsetsEcCodesReads) {
+  for (const char *name : {"large_ed1.grib1", "large_form_ed1.grib1"}) {
+    SCOPED_TRACE(name);
+    const std::string path = std::string(KVZ_TESTDATA) + "/generated/" + name;
+    const auto messages = feedtest::lines(kvztest::read_file(path + ".offsets"));
+    if (messages.empty()) GTEST_SKIP() << "generated test data not present";
+    feedtest::Runner runner;
+    runner.write("big.grb", kvztest::read_file(path));
+    const auto listed = runner.run({"-me", "out2", "big.grb"});
+    EXPECT_EQ(listed.err, "");
+    EXPECT_EQ(feedtest::grid_lines(listed.out).size(), messages.size());
+    EXPECT_TRUE(runner.raw_copy("big.grb") == runner.read("big.grb"));
+    ASSERT_EQ(runner.run({"-ou", "hdrfile", "big.grb"}).status, 0);
+    const auto index = feedtest::lines(runner.read("big.grb.hdr"));
+    ASSERT_EQ(index.size(), messages.size());
+    for (size_t i = 0; i < index.size(); ++i) EXPECT_EQ(std::stoll(index[i]), std::stoll(messages[i]));
+    // The last, small product by number, through the header file and by searching.
+    const std::string last = std::to_string(messages.size() - 1);
+    const long long at = std::stoll(messages.back());
+    const std::string product = runner.read("big.grb").substr(static_cast<size_t>(at));
+    EXPECT_TRUE(runner.raw_copy("big.grb#" + last) == product);
+    runner.remove("big.grb.hdr");
+    EXPECT_TRUE(runner.raw_copy("big.grb#" + last) == product);
+  }
 }
 
 }  // namespace

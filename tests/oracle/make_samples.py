@@ -206,6 +206,60 @@ def ps_size(sample):
     return size
 
 
+def large_form(product):
+    """An edition 1 product rewritten in the large form that ECMWF uses for
+    products of 16 MiB and more: the length's top bit set and the rest in
+    120-byte units, the data section stating in place of its own length the
+    bytes by which the units overshoot.  ecCodes reads it as the same product."""
+    b = bytearray(product)
+    flags = b[15]
+    at = 8 + int.from_bytes(b[8:11], "big")
+    for present in (flags & 0x80, flags & 0x40):
+        if present:
+            at += int.from_bytes(b[at:at + 3], "big")
+    units = (len(b) - 4 + 119) // 120
+    b[4:7] = (0x800000 | units).to_bytes(3, "big")
+    b[at:at + 3] = (units * 120 - (len(b) - 4)).to_bytes(3, "big")
+    return bytes(b)
+
+
+def write_offsets(path):
+    """NAME.offsets: the offset and length of each message as ecCodes reads them."""
+    with open(path, "rb") as f, open(path + ".offsets", "w") as out:
+        while True:
+            gid = ec.codes_grib_new_from_file(f)
+            if gid is None:
+                break
+            out.write("%d %d\n" % (ec.codes_get(gid, "offset"), ec.codes_get(gid, "totalLength")))
+            ec.codes_release(gid)
+
+
+def large_edition1(outdir):
+    """Edition 1 products past 2,000,000 bytes, each followed by a small one:
+    a global 0.25-degree field at 16 bits (2.08 MB) and a 2000 x 2000 field at
+    24 bits (12 MB, its length's top bit set), and that field in the large form."""
+    def global_field(ni, nj, step, bits):
+        return [("Ni", ni), ("Nj", nj), ("iDirectionIncrementInDegrees", step), ("jDirectionIncrementInDegrees", step),
+                ("latitudeOfFirstGridPointInDegrees", 90.0), ("latitudeOfLastGridPointInDegrees", 90.0 - (nj - 1) * step),
+                ("longitudeOfFirstGridPointInDegrees", 0.0), ("longitudeOfLastGridPointInDegrees", (ni - 1) * step),
+                ("bitsPerValue", bits), ("indicatorOfParameter", 11), ("centre", 7),
+                ("generatingProcessIdentifier", 96)]
+    big = os.path.abspath(os.path.join(outdir, "large_ed1.grib1"))
+    encode("GRIB1", big, global_field(1440, 721, 0.25, 16), field(1440, 721))
+    encode("GRIB1", big, global_field(2000, 2000, 0.05, 24), field(2000, 2000, 1.0))
+    encode("GRIB1", big, global_field(36, 19, 10.0, 12), field(36, 19))
+    with open(big, "rb") as f:
+        data = f.read()
+    first = int.from_bytes(data[4:7], "big")
+    second = int.from_bytes(data[first + 4:first + 7], "big")
+    form = os.path.abspath(os.path.join(outdir, "large_form_ed1.grib1"))
+    with open(form, "wb") as out:
+        out.write(large_form(data[first:first + second]) + data[first + second:])
+    for path in (big, form):
+        write_offsets(path)
+    return [big, form]
+
+
 EDITION2_SAMPLES = ("gfs.grb", "eta.grb", "ngm.grb", "flux.grb", "ecmwf_tigge.grb", "gfs.t12z.pgrbf120.2p5deg.grib2",
                      "rap.wrfnat.grib2", "regular_latlon_surface.grib2", "reduced_latlon_surface.grib2",
                      "safrica.grib2", "no-radius-shapeOfEarth-7.grb2", "ds.maxt.bin", "ds.waveh.bin", "dspr.temp.bin")
@@ -256,6 +310,7 @@ def main():
     if from_edition2_latlon(os.path.join(examples, "gfs.grb"), gfs) > 0:
         files.append(gfs)
     files += synthetic(outdir)
+    files += large_edition1(outdir)
     files += [os.path.abspath(os.path.join(examples, name)) for name in EDITION2_SAMPLES]
     files += synthetic_edition2(outdir)
     for path in files:
