@@ -81,7 +81,38 @@ def grib_seeds():
     seeds["feed_kvz"] = kvz(p1, "HTQA50 KWBC 241200") + b"noise BUFR\x00\x00\x20\x01" + kvz(p2, "YHQB50 KWBC")
     seeds["feed_old_kvz"] = old_kvz(p1, "HTQA50 KWBC") + old_kvz(p2, "HTQB50 KWBC")
     seeds["two_fields_one_message"] = two_fields(p2)
+    seeds.update(framing_seeds(p1, p2, seeds["two_fields_one_message"]))
     return seeds
+
+
+def large_form(p):
+    """An edition 1 product in the large form: the length's top bit set and
+    the rest in 120-byte units, the data section stating the overshoot."""
+    b = bytearray(p)
+    at = 8 + int.from_bytes(b[8:11], "big")
+    for present in (b[15] & 0x80, b[15] & 0x40):
+        if present:
+            at += int.from_bytes(b[at:at + 3], "big")
+    units = (len(b) - 4 + 119) // 120
+    b[4:7] = (0x800000 | units).to_bytes(3, "big")
+    b[at:at + 3] = (units * 120 - (len(b) - 4)).to_bytes(3, "big")
+    return bytes(b)
+
+
+def framing_seeds(p1, p2, multi):
+    """Products cut short inside a stream (bare and in LDM frames), a product
+    in the large form, and an LDM feed mixing GRIB 1, a GRIB 2 message of two
+    fields, BUFR and text bulletins (one naming GRIB)."""
+    bufr = b"BUFR\x00\x00\x2c\x04" + b"\x11" * 32 + b"7777"
+    text = b"ZONE FORECAST FOR TODAY\r\r\nGRIB DATA DELAYED\r\r\n"
+    return {
+        "cut_inside_stream": p1[:len(p1) // 2] + p2 + p1,
+        "cut_inside_ldm": ldm(p1, 1, "HTQA50 KWBC 241200")[:60] + ldm(p2, 2, "HTQB50 KWBC 241200"),
+        "large_form": large_form(p1) + p2,
+        "mixed_ldm_feed": (ldm(p1, 1, "HTQA50 KWBC 241200") + ldm(text, 2, "FPUS51 KBOX 241200") +
+                           ldm(multi, 3, "YHQA98 KWBC 241200") + ldm(bufr, 4, "IUSA01 KWBC 241200") +
+                           ldm(p1, 5, "HTQB50 KWBC 241200")),
+    }
 
 
 def two_fields(p):
@@ -143,7 +174,9 @@ def main():
     for name, data in seeds.items():
         with open(os.path.join(out, "grib", name + ".grb"), "wb") as f:
             f.write(data)
-    grid_file = {"grib_feed": seeds["feed_ldm"], "text_grid": TEXT_GRID,
+    preamble = b"Archive header of a retrieval.\n" * 12 + b"Fields in GRIB edition 1 follow.\n"
+    grid_file = {"grib_feed": seeds["feed_ldm"], "grib_after_preamble": preamble + seeds["ed1_latlon_j0"],
+                 "text_grid": TEXT_GRID,
                  "text_grid_binary": binary_text_grid(), "two_grids": TEXT_GRID + TEXT_GRID[8:]}
     for name, data in grid_file.items():
         with open(os.path.join(out, "grid_file", name), "wb") as f:

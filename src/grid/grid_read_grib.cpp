@@ -310,13 +310,13 @@ int grid_read_grib(int handle, GridRecord *grid, int mode, int *grid_number) {
   GridState &s = grid_state();
   const int n = *grid_number;
   if (position(handle, f, s, n) != 0) return -1;
+  GRIB_set_context(f->path.c_str(), n);  // also for a raw copy of a grid listed from its header file line
   if (f->hdr_fp && mode != 0) {
     // Found from the GRIB file only when asked for (a raw copy).
     s.msg_pos = kMsgPosUnknown;
     s.msg_grid = n;
     return header_fast_path(f, grid, mode, s.hdr_text);
   }
-  GRIB_set_context(f->path.c_str(), n);
   if (f->hdr_fp && !hdr_position(handle, f, s, n)) return -1;
   for (;;) {
     if (s.cont == 0) {
