@@ -25,15 +25,15 @@ bool is_product_tag(const GribDecoder &d) {
 }
 
 // A byte at which a search may find what it looks for: the first byte of a
-// tag, or the start-of-heading byte of an LDM frame.
-bool search_start(char c, bool frames) { return c == 'G' || c == 'B' || (frames && c == '\001'); }
+// tag, or `frame`, the first byte of a feed header (0: none looked for).
+bool search_start(char c, char frame) { return c == 'G' || c == 'B' || (frame != 0 && c == frame); }
 
 // Four bytes that are not a tag may hold the start of one ("xxGR" before
 // "IB..."): the scan resumes at the first 'G' or 'B' among their last three.
 // A pipe can take back one byte only; there a tag starting earlier is missed.
-void resume_inside(FILE *fp, const char *four, bool frames) {
+void resume_inside(FILE *fp, const char *four, char frame) {
   int j = 1;
-  while (j < 4 && !search_start(four[j], frames)) ++j;
+  while (j < 4 && !search_start(four[j], frame)) ++j;
   if (j == 4) return;
   if (j == 3) {
     ungetc(four[3], fp);
@@ -45,25 +45,33 @@ void resume_inside(FILE *fp, const char *four, bool frames) {
 
 enum class Found { kTag, kFrame, kEnd };
 
-// Scans to the next "GRIB", "GRID" or "BUFR" four bytes, or, with `frames`,
-// to a start-of-heading byte if one comes first (left unread).
-Found find_tag(FILE *fp, GribDecoder &d, bool frames) {
+// Scans to the next "GRIB", "GRID" or "BUFR" four bytes, or to the first
+// byte of a feed header (`frame`: the start-of-heading byte of an LDM frame,
+// or the '*' of a package header; 0 for none) if one comes first, left unread.
+int skip_to_start(FILE *fp, char frame) {
+  switch (frame) {
+    case '\001': return fscanf(fp, "%*[^GB\001]");
+    case '*': return fscanf(fp, "%*[^GB*]");
+    default: return fscanf(fp, "%*[^GB]");
+  }
+}
+
+Found find_tag(FILE *fp, GribDecoder &d, char frame) {
   char tag[4];
   for (;;) {
     // Fewer than four bytes left cannot hold a tag; reading them with "%4c"
     // would leave the rest of the tag undefined.
-    const int skipped = frames ? fscanf(fp, "%*[^GB\001]") : fscanf(fp, "%*[^GB]");
-    if (skipped == EOF) return Found::kEnd;
-    if (frames) {
+    if (skip_to_start(fp, frame) == EOF) return Found::kEnd;
+    if (frame != 0) {
       const int c = getc(fp);
       if (c == EOF) return Found::kEnd;
       ungetc(c, fp);
-      if (c == '\001') return Found::kFrame;
+      if (c == frame) return Found::kFrame;
     }
     if (fread(tag, 1, 4, fp) != 4) return Found::kEnd;
     memcpy(d.data, tag, 4);
     if (is_product_tag(d)) return Found::kTag;
-    resume_inside(fp, tag, frames);
+    resume_inside(fp, tag, frame);
   }
 }
 
@@ -268,12 +276,12 @@ bool check_product(int handle, bool later) {
   return settle(fp, d, end_marker(fp, d.prod_end));
 }
 
-int grib_search(int handle, bool frames) {
+int grib_search(int handle, char frame) {
   FILE *fp = grib_stream(handle);
   GribDecoder &d = grib_decoder();
   d.data_ptr = d.data;
   if (!fp) return 0;
-  const Found found = find_tag(fp, d, frames);
+  const Found found = find_tag(fp, d, frame);
   if (found == Found::kFrame) return kGribAtFrame;
   if (found == Found::kEnd) return 0;
   d.tag_pos = ftello(fp) - 4;
@@ -299,9 +307,9 @@ int grib_search(int handle, bool frames) {
 
 }  // namespace
 
-int GRIB_search(int handle) { return grib_search(handle, false); }
+int GRIB_search(int handle) { return grib_search(handle, 0); }
 
-int grib_search_frames(int handle) { return grib_search(handle, true); }
+int grib_search_frames(int handle, char frame) { return grib_search(handle, frame); }
 
 int64_t grib_bds1_length(const unsigned char *head) {
   const GribDecoder &d = grib_decoder();

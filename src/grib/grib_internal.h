@@ -38,11 +38,12 @@ void grib_damaged(const char *reason);
 // states only its padding.
 int64_t grib_bds1_length(const unsigned char *head);
 
-// The product search of an LDM feed: as GRIB_search, but it stops on a
-// start-of-heading byte met before any tag and returns kGribAtFrame there, the
-// stream left on that byte.
+// The product search of a feed: as GRIB_search, but it stops on the first
+// byte of a feed header (`frame`: '\001' for an LDM frame, '*' for a package
+// header) met before any tag and returns kGribAtFrame there, the stream left
+// on that byte.
 constexpr int kGribAtFrame = -2;
-int grib_search_frames(int handle);
+int grib_search_frames(int handle, char frame);
 
 // Notes given at most once per file.
 enum GribNote : unsigned {

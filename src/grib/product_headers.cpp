@@ -37,24 +37,43 @@ int search_after_header(int handle, int64_t head) {
   return r > 0 ? 1 : -1;
 }
 
-// The product of an LDM feed after the frame header that began at `head`
-// (-1: none read yet).  A frame that holds no product (a text bulletin) is
-// passed over: the search stops at the next frame's start-of-heading byte and
-// takes that frame's header instead.  True when a product follows.
-bool search_frames(int handle, GridFile *f, int64_t head) {
+// Reads the feed header of the given kind (1 package, 2 LDM) that starts at
+// the stream position; true with its heading in text.  Reads at least one byte.
+bool read_feed_header(FILE *fp, int kind, char (&text)[31]) {
+  if (kind == 2) {
+    getc(fp);  // the start-of-heading byte
+    return fscanf(fp, KVZ_LDM_REST, text) == 1;
+  }
+  // A package header line: "** heading **".  Bytes that only look like its
+  // start are given back but for the first.
+  const int64_t at = ftello(fp);
+  const int n = fscanf(fp, "** %30[^\n]\n", text);
+  const size_t len = n == 1 ? strlen(text) : 0;
+  if (len > 3 && strcmp(text + len - 3, " **") == 0) {
+    text[len - 3] = '\0';
+    return true;
+  }
+  if (at >= 0) fseeko(fp, at + 1, SEEK_SET);
+  return false;
+}
+
+// The product of a feed after the header of the given kind (1 package, 2
+// LDM) that began at `head` (-1: none read yet).  A frame that holds no
+// product (a text bulletin) is passed over: the search stops at the next feed
+// header of that kind and takes its heading instead.  True when a product follows.
+bool search_frames(int handle, GridFile *f, int kind, int64_t head) {
   GribDecoder &d = grib_decoder();
   for (;;) {
-    const int r = grib_search_frames(handle);
+    const int r = grib_search_frames(handle, kind == 2 ? '\001' : '*');
     if (r != kGribAtFrame) {
       if (r > 0 && head >= 0) d.head_pos = head;
       return r > 0;
     }
     const int64_t frame = ftello(f->fp);
-    getc(f->fp);  // the start-of-heading byte
     char text[31] = "";
-    if (fscanf(f->fp, KVZ_LDM_REST, text) == 1) {
+    if (read_feed_header(f->fp, kind, text)) {
       set_heading(text);
-      f->subtype = 2;
+      f->subtype = kind;
       head = frame;
     }
   }
@@ -123,7 +142,7 @@ int GRIB_header_kvz(int handle) {
   text[len >= 3 ? len - 3 : 0] = '\0';
   set_heading(text);
   f->subtype = 1;
-  return search_after_header(handle, head);
+  return search_frames(handle, f, 1, head) ? 1 : -1;
 }
 
 int GRIB_header_ldm(int handle, int64_t start) {
@@ -136,7 +155,7 @@ int GRIB_header_ldm(int handle, int64_t start) {
   if (n != 1) return 0;
   set_heading(text);
   f->subtype = 2;
-  return search_frames(handle, f, start) ? 1 : -1;
+  return search_frames(handle, f, 2, start) ? 1 : -1;
 }
 
 int GRIB_header_raw(int handle, int64_t /*start*/) {
@@ -145,9 +164,10 @@ int GRIB_header_raw(int handle, int64_t /*start*/) {
   set_heading(kBareHeading);
   f->subtype = 4;
   // The search always runs: no caller reads the tag before the detectors do.
-  // In an LDM feed whose framing was lost (the search resumed inside a
-  // damaged product) the next frame's header is looked for as well.
-  if (grib_decoder().prev == 2) return search_frames(handle, f, -1) ? 1 : 0;
+  // In a feed whose framing was lost (the search resumed inside a damaged
+  // product) the next product's own LDM or package header is looked for as well.
+  const int kind = grib_decoder().prev;
+  if (kind == 1 || kind == 2) return search_frames(handle, f, kind, -1) ? 1 : 0;
   return GRIB_search(handle) > 0 ? 1 : 0;
 }
 

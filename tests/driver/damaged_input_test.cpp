@@ -178,7 +178,7 @@ namespace {
 struct CutCase {
   const char *sample;  // a real or generated file of bare products
   bool generated;
-  bool ldm;            // products in LDM frames
+  const char *framing;  // "bare", "ldm" (LDM frames) or "kvz" (package headers)
 };
 
 class CutInsideAStreamTest : public ::testing::TestWithParam<CutCase> {
@@ -193,9 +193,13 @@ TEST_P(CutInsideAStreamTest, ReportedOnceAndNothingElseLost) {
   const auto products = feedtest::products_of(kvztest::read_file(path), 4);
   if (products.size() < 4) GTEST_SKIP() << "test data not present";
   std::vector<std::string> frames;
-  for (size_t i = 0; i < products.size(); ++i)
-    frames.push_back(c.ldm ? feedtest::ldm(products[i], 100 + static_cast<int>(i), "HTQA5" + std::to_string(i) + " KWBC 241200")
-                           : products[i]);
+  for (size_t i = 0; i < products.size(); ++i) {
+    const std::string heading = "HTQA5" + std::to_string(i) + " KWBC 241200";
+    const std::string framing = c.framing;
+    frames.push_back(framing == "ldm"   ? feedtest::ldm(products[i], 100 + static_cast<int>(i), heading)
+                     : framing == "kvz" ? feedtest::kvz(products[i], heading)
+                                        : products[i]);
+  }
   const size_t tag = frames[0].size() + frames[1].find("GRIB");
   const std::string cut = frames[1].substr(0, frames[1].find("GRIB") + products[1].size() / 2);
   runner.write("cut.grb", frames[0] + cut + frames[2] + frames[3]);
@@ -242,10 +246,11 @@ TEST_P(CutInsideAStreamTest, ReportedOnceAndNothingElseLost) {
 
 INSTANTIATE_TEST_SUITE_P(
     Feeds, CutInsideAStreamTest,
-    ::testing::Values(CutCase{"gfs_ed1.grib1", true, false}, CutCase{"gfs_ed1.grib1", true, true},
-                      CutCase{"gfs.grb", false, false}, CutCase{"gfs.grb", false, true}),
+    ::testing::Values(CutCase{"gfs_ed1.grib1", true, "bare"}, CutCase{"gfs_ed1.grib1", true, "ldm"},
+                      CutCase{"gfs_ed1.grib1", true, "kvz"}, CutCase{"gfs.grb", false, "bare"},
+                      CutCase{"gfs.grb", false, "ldm"}, CutCase{"gfs.grb", false, "kvz"}),
     [](const auto &info) {
-      return std::string(info.param.generated ? "edition1" : "edition2") + (info.param.ldm ? "_ldm" : "_bare");
+      return std::string(info.param.generated ? "edition1_" : "edition2_") + info.param.framing;
     });
 
 }  // namespace

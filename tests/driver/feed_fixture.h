@@ -36,6 +36,12 @@ inline std::string ldm(const std::string &product, int sequence, const std::stri
   return "\001\r\r\n" + std::to_string(sequence) + " \r\r\n" + heading + "\r\r\n" + product + "\r\r\n\003";
 }
 
+// A package header line before the product and its trailer after it (one
+// byte after an edition 1 product, four after an edition 2 one).
+inline std::string kvz(const std::string &product, const std::string &heading) {
+  return "** " + heading + " **\n" + product + (product[7] == 2 ? "\r\r\n\003" : "\n");
+}
+
 // A small BUFR edition 4 message (its framing only).
 inline std::string bufr() {
   std::string m = "BUFR";

@@ -364,21 +364,33 @@ TEST(GribFraming, MixedLdmFeedGivesEachGribProductItsOwnFrame) {
   EXPECT_EQ(GRIB_header_grib(f.handle()), -1);
 }
 
-// The search after a damaged product in an LDM feed finds the next frame's
-// header inside it, not only the bare product.
-TEST(GribFraming, LdmHeaderIsFoundAgainAfterADamagedProduct) {
-  const Bytes a = gribtest::ldm_wrap(small_product(), 1, "HTQA50 KWBC 241200");
-  const Bytes b = gribtest::ldm_wrap(small_product(11), 2, "HTQB50 KWBC 241200");
-  const Bytes cut(a.begin(), a.begin() + 60);
-  GribFile f(cut + b);
-  ASSERT_EQ(GRIB_header_grib(f.handle()), 1);
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(GRIB_product_complete(f.handle()));
-  testing::internal::GetCapturedStderr();
-  ASSERT_EQ(GRIB_header_grib(f.handle()), 1);
-  EXPECT_EQ(heading(), "HTQB50 KWBC 241200");
-  EXPECT_EQ(GRIB_product_head(), static_cast<int64_t>(cut.size()));
-  EXPECT_EQ(f.gfile()->subtype, 2);
+// The search after a damaged product in a feed finds the next product's own
+// LDM or package header inside it, not only the bare product.
+TEST(GribFraming, FeedHeaderIsFoundAgainAfterADamagedProduct) {
+  struct Case {
+    const char *name;
+    Bytes a, b;
+    int kind;
+  };
+  const Case cases[] = {
+      {"LDM", gribtest::ldm_wrap(small_product(), 1, "HTQA50 KWBC 241200"),
+       gribtest::ldm_wrap(small_product(11), 2, "HTQB50 KWBC 241200"), 2},
+      {"package", gribtest::kvz_wrap(small_product(), "HTQA50 KWBC 241200"),
+       gribtest::kvz_wrap(small_product(11), "HTQB50 KWBC 241200"), 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes cut(c.a.begin(), c.a.begin() + 60);
+    GribFile f(cut + text("** x\n") + c.b);  // with a line that looks like a header at first
+    ASSERT_EQ(GRIB_header_grib(f.handle()), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(GRIB_product_complete(f.handle()));
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(GRIB_header_grib(f.handle()), 1);
+    EXPECT_EQ(heading(), "HTQB50 KWBC 241200");
+    EXPECT_EQ(GRIB_product_head(), static_cast<int64_t>(cut.size() + 5));
+    EXPECT_EQ(f.gfile()->subtype, c.kind);
+  }
 }
 
 TEST(GribFraming, TextNamingGribIsNotAProduct) {
