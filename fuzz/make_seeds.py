@@ -14,6 +14,9 @@ import sys
 import eccodes as ec
 import numpy as np
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "oracle"))
+from make_samples import large_form  # noqa: E402  (the test data script's rewriting into the large form)
+
 MISSING = 9999.0
 
 
@@ -83,20 +86,6 @@ def grib_seeds():
     seeds["two_fields_one_message"] = two_fields(p2)
     seeds.update(framing_seeds(p1, p2, seeds["two_fields_one_message"]))
     return seeds
-
-
-def large_form(p):
-    """An edition 1 product in the large form: the length's top bit set and
-    the rest in 120-byte units, the data section stating the overshoot."""
-    b = bytearray(p)
-    at = 8 + int.from_bytes(b[8:11], "big")
-    for present in (b[15] & 0x80, b[15] & 0x40):
-        if present:
-            at += int.from_bytes(b[at:at + 3], "big")
-    units = (len(b) - 4 + 119) // 120
-    b[4:7] = (0x800000 | units).to_bytes(3, "big")
-    b[at:at + 3] = (units * 120 - (len(b) - 4)).to_bytes(3, "big")
-    return bytes(b)
 
 
 def framing_seeds(p1, p2, multi):
