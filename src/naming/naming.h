@@ -31,6 +31,23 @@ int VAR_make_datalevel(int time_code, int ltype, int level, char *buf, size_t si
 int VAR_make_datatype(int time_code, int ltype, int level, int var, const char *units, char *buf, size_t size);
 int VAR_set_model_str(const char *text);
 
+// The variable code space (the README lists it): 0-999 are the variables of
+// the variable table; 1000-255255255 edition 2 parameters that the lookup table
+// does not know, as discipline x 1000000 + category x 1000 + number, with 999
+// standing for category 0 of discipline 0 (a bare number would be a variable of
+// the table) and for discipline 19; 19000000-19999999 ensemble members, means
+// and spreads of a variable of the table; from 1000000000 on, derived products
+// whose description does not fit the code: 1910000000-1929999999 probability
+// products in the fixed form, 1000000000-1899999999 checksum codes.
+// The unknown-parameter code, or -9999 when a part is not an octet.
+int VAR_unknown_code(int discipline, int category, int number);
+// The parts of an unknown-parameter code; false (parts untouched) for other codes.
+bool VAR_unknown_parts(int code, int *discipline, int *category, int *number);
+// A derived product's code: its label cannot be made from the code alone.
+bool VAR_is_product_code(int code);
+// A probability product's code in the fixed form.
+bool VAR_is_probability_code(int code);
+
 // The variable table in file order, read on first use (and tried again while
 // it could not be opened).  The selection decoders search it directly.
 const std::vector<VarEntry> &VAR_var_list();
