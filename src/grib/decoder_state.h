@@ -81,10 +81,12 @@ struct GribDecoder {
   int32_t ens_id = 0;
   int32_t ens_prod = 0;
   int32_t ens_smooth = 0;
+  bool ens_prob = false;        // the current product carries probability information
   int32_t ens_prob_var = 0;
-  int32_t ens_prob_type = 0;
-  float ens_prob_low = 0.0f;
-  float ens_prob_up = 0.0f;
+  int32_t ens_prob_type = 0;    // the package's probability type; 0 for one it has no name for
+  int32_t ens_prob_written = 0; // the probability type as the product writes it
+  double ens_prob_low = 0.0;    // limits; NaN when the product leaves one missing
+  double ens_prob_up = 0.0;
 
   // ---- edition 2 ----
   Edition2Sections ed2;  // identification, grid, product and bit-map sections

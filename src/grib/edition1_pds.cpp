@@ -93,6 +93,7 @@ void decode_var(const unsigned char *pds, GridRecord *rec) {
 void decode_ensemble(const unsigned char *pds, GridRecord *rec) {
   GribDecoder &d = grib_decoder();
   d.ens = 0;
+  d.ens_prob = false;
   if (rec->source != 7 || pds[26] != 2) return;
   d.ens = 1;
   d.ens_type = pds[42];
@@ -107,7 +108,9 @@ void decode_ensemble(const unsigned char *pds, GridRecord *rec) {
   rec->var = d.ens_prob_var;
   GRIB_units(rec);
   rec->var = var;
-  d.ens_prob_type = pds[47];
+  d.ens_prob = true;
+  d.ens_prob_written = pds[47];
+  d.ens_prob_type = pds[47] >= 1 && pds[47] <= 8 ? pds[47] : 0;
   d.ens_prob_low = GRIB_flt_conv(pds + 48);
   d.ens_prob_up = GRIB_flt_conv(pds + 52);
   MESS_print(kGribTrace, "%d %d %f %f\n", d.ens_prob_var, d.ens_prob_type, d.ens_prob_low, d.ens_prob_up);

@@ -50,7 +50,7 @@ const ProductTemplate *find_template(int number) {
 }
 
 // Sign-and-magnitude scale octet: the value is multiplied by 10^-scale.
-int scale_of(int octet) { return octet > 128 ? 128 - octet : octet; }
+int scale_of(int octet) { return octet >= 128 ? 128 - octet : octet; }
 
 // A scaled value as a float, or -9999.0 when it is missing (first two octets
 // all ones, or a missing scale) or beyond single precision.
@@ -189,19 +189,28 @@ void derived_forecast(const Ed2Section &s, int number) {
   if (derived == 2) d.ens_prod = 11;
 }
 
-// The package's probability type from the type of generating process and
-// the probability type of the template; 0 for combinations it has no code for.
+// The package's probability type from the probability type of the template
+// (octet 37): limits of an ensemble (types 1 to 3) or, in template 4.9 for
+// any other generating process, of a single forecast (4 to 6); a lower or
+// upper limit alone (7, 8); equal to the lower limit (9); above, near and
+// below normal (10 to 12).  0 for a type the package has no name for.
 int probability_type(int number, int process, int type) {
-  if (process == 4 || (number == 5 && (process == 5 || process == 2))) return type <= 2 ? type + 1 : 0;
-  if (number == 9 && process == 5) return type <= 2 ? type + 4 : 0;
-  if (number == 9 && process == 2) return type <= 4 ? type + 4 : 0;
-  return 0;
+  const int single = number == 9 && process != 4 ? 3 : 0;
+  switch (type) {
+    case 0: case 1: case 2: return type + 1 + single;
+    case 3: case 4: case 5: case 6: case 7: case 8: return type + 4;
+    default: return 0;
+  }
 }
 
-// Probability limits: sign-and-magnitude values with their own scales.
-float limit(const Ed2Section &s, int scale_octet) {
+// A probability limit: a sign-and-magnitude value with its own scale, exact
+// in double precision for any scale; NaN when the product leaves it missing.
+double limit(const Ed2Section &s, int scale_octet) {
   const int raw = s.u8(scale_octet);
-  return static_cast<float>(scaled(s, scale_octet + 1, scale_of(raw), raw == 0xFF));
+  if (raw == 0xFF || s.all_ones(scale_octet + 1, 2)) return std::numeric_limits<double>::quiet_NaN();
+  const int scale = scale_of(raw);
+  const double value = s.sm(scale_octet + 1, 4);
+  return scale >= 0 ? value / std::pow(10.0, scale) : value * std::pow(10.0, -scale);
 }
 
 void probability(const Ed2Section &s, int number, GridRecord *rec) {
@@ -211,9 +220,11 @@ void probability(const Ed2Section &s, int number, GridRecord *rec) {
   d.ens_id = 0;
   d.ens_prod = 0;
   d.ens_smooth = 0;
+  d.ens_prob = true;
   d.ens_prob_var = rec->var;
   rec->var = kProbabilityVar;
-  d.ens_prob_type = probability_type(number, s.u8(12), s.u8(37));
+  d.ens_prob_written = s.u8(37);
+  d.ens_prob_type = probability_type(number, s.u8(12), d.ens_prob_written);
   d.ens_prob_low = limit(s, 38);
   d.ens_prob_up = limit(s, 43);
 }
@@ -226,6 +237,7 @@ void clear_ensemble() {
   d.ens_id = 0;
   d.ens_prod = 0;
   d.ens_smooth = 0;
+  d.ens_prob = false;
   d.ens_prob_type = 0;
 }
 
