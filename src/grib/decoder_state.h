@@ -55,6 +55,8 @@ struct GribDecoder {
   float ref = 0.0f;     // reference value R
   int32_t bpval = 0;    // bits per packed value
   uint32_t bit_mask = 0;
+  int32_t ieee_bytes = 0;  // bytes per IEEE float value (4 or 8); 0 for packed values
+  int64_t ieee_count = 0;  // IEEE values read so far
   int32_t ydir = 1;     // +1 rows south to north in the data, -1 north to south
   int32_t xalt = 0;
   int32_t pole = 0;

@@ -41,6 +41,8 @@ enum GribNote : unsigned {
   kNotePredefinedBitmap = 1u,
   kNoteSpectral = 2u,
   kNoteSecondOrder = 4u,
+  kNoteDataFlags = 8u,
+  kNoteIeeePrecision = 16u,
 };
 // True the first time the note is asked for on this file.
 bool grib_note_once(FILE *fp, unsigned note);
