@@ -286,7 +286,7 @@ def write_probability_reference(path, outdir):
         out.write("\n".join(lines) + "\n")
 
 
-def ncep_probability(dst, param, prob_type, low, up):
+def ncep_probability(param, prob_type, low, up):
     """An NCEP edition 1 ensemble probability product.  ecCodes writes the
     extension only into a longer product definition section than its sample
     has, so the section is lengthened here: octets 46-60 hold the variable,
@@ -309,8 +309,7 @@ def ncep_probability(dst, param, prob_type, low, up):
     pds[0:3] = len(pds).to_bytes(3, "big")
     message = message[:8] + pds + message[8 + pds_len:]
     message[4:7] = len(message).to_bytes(3, "big")
-    with open(dst, "ab") as out:
-        out.write(message)
+    return bytes(message)
 
 
 def probability_products(outdir):
@@ -339,7 +338,8 @@ def probability_products(outdir):
                                       (191, 2, 0.0, 12.7), (191, 2, 0.0, 25.4), (191, 1, 273.15, 0.0),
                                       (191, 1, -5.0, 0.0), (191, 3, 1.0, 5.0), (191, 3, 1.0, 10.0),
                                       (192, 2, 0.0, 0.254)):
-        ncep_probability(ed1, param, prob_type, low, up)
+        with open(ed1, "ab") as out:
+            out.write(ncep_probability(param, prob_type, low, up))
     for path in (ed2, ed1):
         write_probability_reference(path, outdir)
     with open(os.path.join(outdir, "probability.txt"), "w") as out:
