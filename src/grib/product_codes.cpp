@@ -44,6 +44,7 @@ int grib_checksum_code(const std::string &description) {
 
 std::string grib_threshold_text(double value) {
   if (std::isnan(value)) return "missing";
+  if (value == 0.0) value = 0.0;  // a negative zero reads as zero
   char buf[64];
   if (std::fabs(value) < 1e9) {
     format_text(buf, sizeof buf, "%.2f", value);

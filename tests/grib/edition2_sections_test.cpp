@@ -727,6 +727,19 @@ TEST_F(Edition2Sections, PlainFieldAfterAnEnsembleMemberIsNoMember) {
   EXPECT_EQ(std::string(w.fields[1].rec.info).find("Ens"), std::string::npos) << w.fields[1].rec.info;
 }
 
+// A probability of total precipitation at the surface; rest is octets 35 on.
+Pds precipitation_probability(int tmpl, int process, const Bytes &rest) {
+  Pds p;
+  p.tmpl = tmpl;
+  p.process = process;
+  p.category = 1;
+  p.number = 8;
+  p.type1 = 1;
+  p.value1 = 0;
+  p.rest = rest;
+  return p;
+}
+
 // Probability types by template and generating process, limits with their own
 // scales (negative, large, missing); code 0 stands for a checksum code.
 TEST_F(Edition2Sections, ProbabilityForecasts) {
@@ -764,15 +777,7 @@ TEST_F(Edition2Sections, ProbabilityForecasts) {
   std::set<int> codes;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.clause);
-    Pds p;
-    p.tmpl = c.tmpl;
-    p.process = c.process;
-    p.category = 1;
-    p.number = 8;  // total precipitation
-    p.type1 = 1;
-    p.value1 = 0;
-    p.rest = c.rest;
-    const Walk w = walk(message(small_latlon(), pds(p)));
+    const Walk w = walk(message(small_latlon(), pds(precipitation_probability(c.tmpl, c.process, c.rest))));
     ASSERT_EQ(w.fields.size(), 1u);
     const Field &f = w.fields[0];
     EXPECT_EQ(f.prob_var, 61);
@@ -794,14 +799,7 @@ TEST_F(Edition2Sections, ProbabilityForecasts) {
 TEST_F(Edition2Sections, ProbabilityThresholdsOfOneMessage) {
   std::vector<Bytes> sections{ids(), small_latlon()};
   for (int mm : {1, 5, 10}) {
-    Pds p;
-    p.tmpl = 9;
-    p.process = 4;
-    p.category = 1;
-    p.number = 8;
-    p.type1 = 1;
-    p.value1 = 0;
-    p.rest = probability(3, 0, mm, 0xFF, 0) + time_range(2012, 1, 11, 12, 1, 1, 24);
+    const Pds p = precipitation_probability(9, 4, probability(3, 0, mm, 0xFF, 0) + time_range(2012, 1, 11, 12, 1, 1, 24));
     for (const Bytes &b : {pds(p), drs(6), bms(255), ds(6)}) sections.push_back(b);
   }
   const Walk w = walk(gribtest::grib2(sections));

@@ -128,6 +128,7 @@ TEST_F(MappingLabels, ProbabilityProducts) {
       {191, 61, 7, 1.0, 0.25, 1910617010, "Prob (%) Total precipitation above 1.00 kg/m^2"},
       {191, 61, 8, 1.0, 0.25, 1910618925, "Prob (%) Total precipitation below 0.25 kg/m^2"},
       {191, 61, 7, 0.0, nan, 1910617000, "Prob (%) Total precipitation above 0.00 kg/m^2"},
+      {191, 61, 7, -0.0, nan, 1910617000, "Prob (%) Total precipitation above 0.00 kg/m^2"},
       {191, 61, 4, -5.0, nan, 1910619050, "Prob (%) Total precipitation below -5.00 kg/m^2"},
       {191, 61, 7, 0.00001, nan, 1910617510, "Prob (%) Total precipitation above 1e-05 kg/m^2"},
       {191, 61, 7, 99000.0, nan, 1910617499, "Prob (%) Total precipitation above 99000.00 kg/m^2"},

@@ -267,11 +267,8 @@ def write_probability_reference(path, outdir):
     it names, as ecCodes reads them (the NCEP extension's IBM limits decoded here)."""
     lines = []
     with open(path, "rb") as f:
-        index = 0
-        while True:
-            gid = ec.codes_grib_new_from_file(f)
-            if gid is None:
-                break
+        gids = iter(lambda: ec.codes_grib_new_from_file(f), None)
+        for index, gid in enumerate(gids):
             if ec.codes_get(gid, "edition") == 1:
                 word, names = NCEP_CLAUSES[ec.codes_get(gid, "probabilityType")]
                 limits = {"L": from_ibm_bits(ec.codes_get(gid, "lowerLimit")),
@@ -281,7 +278,6 @@ def write_probability_reference(path, outdir):
                 limits = {"L": limit_of(gid, "Lower"), "U": limit_of(gid, "Upper")}
             lines.append("%d %s %s" % (index, word, " ".join(repr(limits[n]) for n in names)))
             ec.codes_release(gid)
-            index += 1
     with open(os.path.join(outdir, os.path.basename(path) + ".prob"), "w") as out:
         out.write("\n".join(lines) + "\n")
 
