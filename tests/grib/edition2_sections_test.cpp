@@ -654,16 +654,22 @@ TEST_F(Edition2Sections, TimeCodes) {
   const Bytes ens_member = {1, 3, 20};
   const Case cases[] = {
       {0, 1, 12, {}, 12},
-      {0, 0, 90, {}, 90},                                                    // minutes, as sent
+      {0, 0, 90, {}, 100000090},                                             // 90 minutes
+      {0, 0, 120, {}, 2},                                                    // whole hours in minutes
+      {0, 2, 2, {}, 802},                                                    // days
+      {0, 10, 368, {}, 1100000368},                                          // 1104 h in 3-hour units
+      {0, 1, 1104, {}, 1100000368},                                          // the same step in hours
       {8, 1, 0, time_range(2012, 1, 10, 18, 1, 1, 6), 4000006},              // 6-hour accumulation
       {8, 1, 66, time_range(2012, 1, 13, 18, 0, 1, 6), 3066072},             // average 66-72 h
       {8, 1, 12, time_range(2012, 1, 11, 12, 2, 1, 12), 6012024},            // maximum
       {8, 1, 12, time_range(2012, 1, 11, 12, 3, 1, 12), 7012024},            // minimum
       {8, 11, 1, time_range(2012, 1, 11, 0, 4, 11, 1), 5006012},             // 6-hour units
       {8, 1, 6, time_range(2012, 1, 11, 12, 255, 1, 6), 2006012},            // other process
-      // A length sent as missing is the time to the end of the interval.
-      // (From 10 Jan 12:30 to 11 Jan 12:00: 23 whole hours.)
-      {8, 1, 6, time_range(2012, 1, 11, 12, 255, 1, kAllOnes), 2006023},
+      // A length sent as missing is the time to the end of the interval:
+      // from 10 Jan 12:30 to 11 Jan 12:00, 23.5 hours (5-minute units, 72 to 282).
+      {8, 1, 6, time_range(2012, 1, 11, 12, 255, 1, kAllOnes), 1702072282},
+      // Forecast time in minutes, length in hours (each counted in its own unit).
+      {8, 0, 60, time_range(2012, 1, 10, 14, 1, 1, 1), 4001002},
       {11, 1, 0, ens_member + time_range(2012, 1, 15, 12, 1, 1, 120), 4000120},
       {11, 1, 0, ens_member + time_range(2012, 1, 15, 12, 9, 1, 120), 2000120},  // any other process
       {12, 1, 24, Bytes{0, 20} + time_range(2012, 1, 12, 12, 0, 1, 24), 3024048},
