@@ -141,7 +141,7 @@ bool packing(FILE *fp, const unsigned char *head, const GridRecord &rec) {
   if (grib_ed1_ieee(flag)) return grib_ed1_ieee_start(fp, static_cast<int64_t>(grib_uint(head, 3)));
   if (flag & 0x10) {
     if (grib_note_once(fp, kNoteDataFlags))
-      MESS_print(kGribWarn, "GRIB data with additional flags (matrix values) are not supported; no values\n");
+      grib_field_warning("GRIB data with additional flags (matrix values) are not supported; no values");
     return false;
   }
   if (head[10] > 32) {

@@ -51,8 +51,11 @@ bool grib_ed1_ieee_start(FILE *fp, int64_t len) {
   }
   fseeko(fp, -1, SEEK_CUR);
   if (precision != 1 && precision != 2) {
-    if (grib_note_once(fp, kNoteIeeePrecision))
-      MESS_print(kGribWarn, "GRIB IEEE data of precision %d are not supported; no values\n", precision);
+    if (grib_note_once(fp, kNoteIeeePrecision)) {
+      char reason[80];
+      snprintf(reason, sizeof reason, "GRIB IEEE data of precision %d are not supported; no values", precision);
+      grib_field_warning(reason);
+    }
     return false;
   }
   d.ieee_bytes = precision == 1 ? 4 : 8;

@@ -94,6 +94,7 @@ std::vector<Decoded> decode_all(const Bytes &bytes, int count) {
   std::vector<Decoded> out;
   testing::internal::CaptureStderr();
   for (int i = 0; i < count && GRIB_header(f.handle()) == 1; ++i) {
+    GRIB_set_context("flags.grb", i);
     GridRecord rec;
     GRD_init(&rec);
     Decoded d;
@@ -173,8 +174,9 @@ TEST_F(GribEdition1Flags, UnreadableDataAreRefusedOncePerFile) {
     const char *message;
   } cases[] = {
       {"additional flags", product(gribtest::bds1(matrix)),
-       "GRIB data with additional flags (matrix values) are not supported; no values\n"},
-      {"128-bit IEEE", product(ieee_bds(3, {1, 2, 3})), "GRIB IEEE data of precision 3 are not supported; no values\n"},
+       "flags.grb: grid 0: GRIB data with additional flags (matrix values) are not supported; no values\n"},
+      {"128-bit IEEE", product(ieee_bds(3, {1, 2, 3})),
+       "flags.grb: grid 0: GRIB IEEE data of precision 3 are not supported; no values\n"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
