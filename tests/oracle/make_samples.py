@@ -326,8 +326,11 @@ def probability_products(outdir):
         for which, limit in (("Lower", low), ("Upper", up)):
             if limit is not None:
                 settings += [("scaleFactorOf%sLimit" % which, limit[0]), ("scaledValueOf%sLimit" % which, limit[1])]
-        if template == 9:
-            settings.append(("lengthOfTimeRange", 24))
+        if template == 9:  # 24 hours from the sample's reference time, 2007-03-23 12 UTC
+            settings += [("lengthOfTimeRange", 24), ("yearOfEndOfOverallTimeInterval", 2007),
+                         ("monthOfEndOfOverallTimeInterval", 3), ("dayOfEndOfOverallTimeInterval", 24),
+                         ("hourOfEndOfOverallTimeInterval", 12), ("minuteOfEndOfOverallTimeInterval", 0),
+                         ("secondOfEndOfOverallTimeInterval", 0)]
         encode("regular_ll_sfc_grib2", ed2, settings, field(16, 31))
     ed1 = os.path.abspath(os.path.join(outdir, "ncep_probability.grib1"))
     for param, prob_type, low, up in ((191, 2, 0.0, 0.254), (191, 2, 0.0, 2.54), (191, 2, 0.0, 6.35),
