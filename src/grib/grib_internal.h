@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "naming/naming.h"
+
 // Message levels used by the decoder.
 constexpr uint32_t kGribWarn = 0xC0;
 constexpr uint32_t kGribTrace = 0x40000000;  // decoding traces
@@ -45,11 +47,28 @@ int64_t grib_bds1_length(const unsigned char *head);
 constexpr int kGribAtFrame = -2;
 int grib_search_frames(int handle, char frame);
 
+// Reports something about the field being read that leaves part of its
+// description missing ("FILE: grid N: reason").
+void grib_field_warning(const char *reason);
+
+// ---- forecast times (time_units.cpp) ----
+// The offset of `value` GRIB time units (edition 1 code table 4, edition 2
+// code table 4.4); false, after a warning, for a unit GRIB does not define.
+bool grib_time_offset(int edition, int unit, int64_t value, TimeOffset *out);
+// The form a time code prefers for a unit: days for days, months for months and longer.
+TimeForm grib_time_form(int edition, int unit);
+TimeOffset grib_time_sum(const TimeOffset &a, const TimeOffset &b);
+// The time code of a period; -9999, after a warning, when no code holds it.
+int32_t grib_time_code(int range, const TimeOffset &start, const TimeOffset &end, TimeForm prefer);
+
 // Notes given at most once per file.
 enum GribNote : unsigned {
   kNotePredefinedBitmap = 1u,
   kNoteSpectral = 2u,
   kNoteSecondOrder = 4u,
+  kNoteIntervalEnd = 8u,
+  kNoteDataFlags = 16u,
+  kNoteIeeePrecision = 32u,
 };
 // True the first time the note is asked for on this file.
 bool grib_note_once(FILE *fp, unsigned note);

@@ -45,6 +45,13 @@ void grib_damaged(const char *reason) {
   MESS_print(kGribWarn, "Damaged GRIB product at offset %lld: %s\n", static_cast<long long>(d.tag_pos), reason);
 }
 
+void grib_field_warning(const char *reason) {
+  const GribDecoder &d = grib_decoder();
+  if (d.where_file != nullptr)
+    MESS_print(kGribWarn, "%s: grid %d: ", d.where_file, static_cast<int>(d.where_grid));
+  MESS_print(kGribWarn, "%s\n", reason);
+}
+
 bool grib_note_once(FILE *fp, unsigned note) {
   GribDecoder &d = grib_decoder();
   if (d.noted_fp != fp) {
