@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,7 @@ enum GridFileType : int {
 struct GridFile {
   std::string path;        // the name it was opened with, for messages
   FILE *fp = nullptr;      // the grid file stream; none for netCDF
+  std::unique_ptr<char[]> fp_buffer;  // the stream's buffer (the C library ignores a size given without one)
   FILE *hdr_fp = nullptr;  // header (index) file read alongside a GRIB file
   bool hdr_current = false; // the header file line of grid cur_grid has been read
   std::vector<int64_t> hdr_offsets;  // offsets of the header file lines read, by grid number

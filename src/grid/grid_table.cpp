@@ -125,8 +125,13 @@ int GRD_open(const char *path, int mode, int *type) {
     file->fp = FILE_open(path, mode == 0 ? "r" : "w");
     if (!file->fp) return -1;
     // Grid files are read and written in long runs: a larger buffer than the
-    // C library's page-sized one saves most of the system calls.
-    if (!is_std_stream(file->fp)) setvbuf(file->fp, nullptr, _IOFBF, kStreamBuffer);
+    // C library's page-sized one saves most of the system calls.  It must be
+    // given: without one the size asked for is ignored.  (It outlives the
+    // stream: GRD_close closes the stream before the entry goes.)
+    if (!is_std_stream(file->fp)) {
+      file->fp_buffer = std::make_unique<char[]>(kStreamBuffer);
+      setvbuf(file->fp, file->fp_buffer.get(), _IOFBF, kStreamBuffer);
+    }
     file->ncid = 1;
   } else if (*type == GRD_NETCDF) {
     const int id = open_dataset(path, mode);
