@@ -40,9 +40,21 @@ void grib_damaged(const char *reason) {
   d.damaged = true;
   if (d.damaged_at == d.tag_pos) return;
   d.damaged_at = d.tag_pos;
-  if (d.where_file != nullptr)
-    MESS_print(kGribWarn, "%s: grid %d: ", d.where_file, static_cast<int>(d.where_grid));
+  grib_print_where(kGribWarn);
   MESS_print(kGribWarn, "Damaged GRIB product at offset %lld: %s\n", static_cast<long long>(d.tag_pos), reason);
+}
+
+void grib_print_where(uint32_t level) {
+  const GribDecoder &d = grib_decoder();
+  if (d.where_file != nullptr) MESS_print(level, "%s: grid %d: ", d.where_file, static_cast<int>(d.where_grid));
+}
+
+bool grib_too_many_points(int64_t nx, int64_t ny) {
+  if (nx < 1 || ny < 1 || nx * ny <= kGribMaxPoints) return false;
+  grib_print_where(kGribWarn);
+  MESS_print(kGribWarn, "GRIB grid of %lld x %lld points is larger than %lld points; no values\n",
+             static_cast<long long>(nx), static_cast<long long>(ny), static_cast<long long>(kGribMaxPoints));
+  return true;
 }
 
 bool grib_note_once(FILE *fp, unsigned note) {
@@ -54,6 +66,15 @@ bool grib_note_once(FILE *fp, unsigned note) {
   if (d.noted & note) return false;
   d.noted |= note;
   return true;
+}
+
+const char kColumnsOfShortRows[] =
+    "grid whose rows have lengths of their own has its points along the columns (scanning mode 0x20)";
+
+void grib_refuse_once(FILE *fp, unsigned note, const char *reason) {
+  if (!grib_note_once(fp, note)) return;
+  grib_print_where(kGribWarn);
+  MESS_print(kGribWarn, "GRIB %s; no values\n", reason);
 }
 
 void grib_notes_reset(FILE *fp) {

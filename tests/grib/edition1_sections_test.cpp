@@ -496,12 +496,14 @@ TEST(GribEdition1Data, DomainsOfProjectedGrids) {
 }
 
 // Sections that claim more than the product holds, or impossible counts: the
-// grid is given up with a message and nothing is read past the product.
+// grid is given up with a message and nothing is read past the product.  A
+// grid of more points than any grid given values keeps its description.
 TEST(GribEdition1Damage, SectionsThatDoNotFitGiveUpTheGrid) {
   struct Case {
     const char *name;
     Bytes product;
     bool gds_fails;
+    const char *message = "Damaged GRIB product at offset 0:";
   };
   gribtest::Bds1 six;
   six.packed = {1, 2, 3, 4, 5, 6};
@@ -520,7 +522,8 @@ TEST(GribEdition1Damage, SectionsThatDoNotFitGiveUpTheGrid) {
   gribtest::Gds1 rows = latlon(5, 2, 0);
   rows.rows = {5, 2};
   gribtest::Gds1 huge = latlon(3, 2, 0);
-  huge.ny = 40000;
+  huge.nx = 20000;
+  huge.ny = 20000;
   gribtest::Pds1 long_pds;
   long_pds.length = 5000;
   const Case cases[] = {
@@ -529,7 +532,8 @@ TEST(GribEdition1Damage, SectionsThatDoNotFitGiveUpTheGrid) {
       {"short bit map", product(with_map, gribtest::gds1(latlon(3, 4, 0)), gribtest::bms1({1, 1, 1}), six), false},
       {"data", product({}, gribtest::gds1(latlon(3, 2, 0)), {}, long_data), false},
       {"bits per value", too_wide, false},
-      {"rows", product({}, gribtest::gds1(huge), {}, six), true},
+      {"points", product({}, gribtest::gds1(huge), {}, six), false,
+       "GRIB grid of 20000 x 20000 points is larger than 268435456 points; no values"},
       {"pds", product(long_pds, gribtest::gds1(latlon(3, 2, 0)), {}, six), true},
   };
   for (const Case &c : cases) {
@@ -544,9 +548,7 @@ TEST(GribEdition1Damage, SectionsThatDoNotFitGiveUpTheGrid) {
       EXPECT_EQ(out.bdb, 0);
     }
     EXPECT_TRUE(out.rec.values.empty());
-    if (std::string(c.name) != "rows") {
-      EXPECT_NE(out.err.find("Damaged GRIB product at offset 0:"), std::string::npos) << out.err;
-    }
+    EXPECT_NE(out.err.find(c.message), std::string::npos) << out.err;
   }
 }
 

@@ -511,18 +511,20 @@ TEST_F(Edition2Sections, UnsupportedGridTemplateGivesNoGridAndWarnsOncePerTempla
   EXPECT_EQ(count(w.err, "grid template 3.1 is not supported"), 1) << w.err;
 }
 
-TEST_F(Edition2Sections, GridsBeyondTheRowOrPointLimitsAreGivenUp) {
+// Grids of any number of rows or columns are described (the data section
+// bounds the points given values); sizes beyond those of any grid are damage.
+TEST_F(Edition2Sections, GridSizesAreNotBoundedByRowsOrColumns) {
   struct Case {
     Bytes gds;
     int result;
+    int nx, ny;
   };
   LatLon tall;
   tall.ni = 1;
-  tall.nj = 10000;
-  LatLon taller = tall;
-  taller.nj = 10001;
+  tall.nj = 100000;
   Projected ps;
-  ps.ny = 2001;
+  ps.nx = 2001;
+  ps.ny = 30001;
   // Point counts whose product wraps around in 32 bits (to 0 and to a small count).
   LatLon wraps_to_zero;
   wraps_to_zero.ni = int64_t{1} << 31;
@@ -530,13 +532,18 @@ TEST_F(Edition2Sections, GridsBeyondTheRowOrPointLimitsAreGivenUp) {
   LatLon wraps_to_small = wraps_to_zero;
   wraps_to_small.ni = 0x55555556;  // times 3 is 2 in 32 bits
   wraps_to_small.nj = 3;
-  const Case cases[] = {{latlon_gds(tall), 1},          {latlon_gds(taller), 0},        {projected_gds(ps), 0},
-                        {latlon_gds(wraps_to_zero), 0}, {latlon_gds(wraps_to_small), 0}};
+  const Case cases[] = {{latlon_gds(tall), 1, 1, 100000},
+                        {projected_gds(ps), 1, 2001, 30001},
+                        {latlon_gds(wraps_to_zero), 0, 0, 0},
+                        {latlon_gds(wraps_to_small), 1, 0x55555556, 3}};
   for (const Case &c : cases) {
     const Walk w = walk(message(c.gds, pds(Pds{})));
     ASSERT_FALSE(w.fields.empty());
     EXPECT_EQ(w.fields[0].gds, c.result);
     EXPECT_EQ(w.fields[0].unplaceable, c.result == 0);
+    if (c.result != 1) continue;
+    EXPECT_EQ(w.fields[0].rec.domain.nx, c.nx);
+    EXPECT_EQ(w.fields[0].rec.domain.ny, c.ny);
   }
 }
 
