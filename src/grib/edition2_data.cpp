@@ -121,6 +121,7 @@ const char *make_layout(const GribDecoder &d, const Domain &dom, Layout *l, Grid
   shape->points = l->nx * l->ny;
   if (d.thin) {
     if (d.thin_ptr.size() != static_cast<size_t>(l->ny)) return "the quasi-regular row lengths do not match the grid";
+    if (d.jcons) return "quasi-regular rows cannot run along the columns";
     int64_t sum = 0;
     for (const int32_t n : d.thin_ptr) {
       if (n < 0) return "a quasi-regular row has a negative length";
@@ -182,9 +183,9 @@ void place(const Layout &l, const Placement &placement, const Edition2Packing &p
     place_thin(l, vals, bits, values->data());
   } else {
     Placement r = placement;
-    if (!r.rectangle) {
-      r.w = l.nx - r.x0;
-      r.h = l.ny - r.y0;
+    if (!r.rectangle) {  // the list runs from its first point to the end of the grid
+      r.w = l.order.line_length() - r.x0;
+      r.h = l.order.lines() - r.y0;
     }
     place_lines(l, r, vals, bits, values->data());
   }
