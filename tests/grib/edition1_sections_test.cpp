@@ -47,17 +47,19 @@ void decode(const GribFile &f, Decoded *out) {
   out->err = testing::internal::GetCapturedStderr();
 }
 
-// A latitude/longitude grid of nx × ny points from 10N 0E, one degree apart.
+// A latitude/longitude grid of nx × ny points from 10N 0E, one degree apart,
+// its first point the corner the scanning mode starts from.
 gribtest::Gds1 latlon(int nx, int ny, int scan) {
   gribtest::Gds1 g;
   g.nx = nx;
   g.ny = ny;
   g.scan = scan;
   const bool north_first = !(scan & 0x40);
+  const bool east_first = (scan & 0x80) != 0;
   g.la1 = north_first ? 10000 + (ny - 1) * 1000 : 10000;
   g.la2 = north_first ? 10000 : 10000 + (ny - 1) * 1000;
-  g.lo1 = 0;
-  g.lo2 = (nx - 1) * 1000;
+  g.lo1 = east_first ? (nx - 1) * 1000 : 0;
+  g.lo2 = east_first ? 0 : (nx - 1) * 1000;
   g.di = 1000;
   g.dj = 1000;
   return g;
@@ -211,27 +213,74 @@ TEST(GribEdition1Pds, NcepEnsembleExtension) {
   EXPECT_EQ(grib_decoder().ens, 0);
 }
 
-TEST(GribEdition1Data, ScanningDirectionsGiveTheSameArray) {
-  // Values as they stand on the map, northern row first.
-  const std::vector<uint32_t> north_first = {1, 2, 3, 4, 5, 6};
-  const std::vector<uint32_t> south_first = {4, 5, 6, 1, 2, 3};
-  for (const int scan : {0x00, 0x40}) {
-    SCOPED_TRACE(scan);
-    gribtest::Bds1 d;
-    d.packed = scan ? south_first : north_first;
-    GribFile f(product({}, gribtest::gds1(latlon(3, 2, scan)), {}, d));
-    Decoded out;
-    decode(f, &out);
-    ASSERT_EQ(out.bdb, 1) << out.err;
-    EXPECT_EQ(out.rec.values, (std::vector<float>{1, 2, 3, 4, 5, 6}));
-    const Domain &dom = out.rec.domain;
-    EXPECT_EQ(dom.proj, DOM_PROJ_LATLON);
-    EXPECT_EQ(dom.nx, 3);
-    EXPECT_EQ(dom.ny, 2);
-    EXPECT_FLOAT_EQ(dom.dx, 1.0f);
-    EXPECT_FLOAT_EQ(dom.dy, 1.0f);
-    EXPECT_FLOAT_EQ(dom.clat, 10.5f);
-    EXPECT_FLOAT_EQ(dom.clon, 1.0f);
+// The values 1 to 6 stand on the map in rows north first, each west to east;
+// each scanning mode sends them in its own order, with or without a bit map.
+TEST(GribEdition1Data, EveryScanningModeGivesTheSameArrayAndDomain) {
+  const struct {
+    int scan;
+    std::vector<uint32_t> sent;
+  } cases[] = {
+      {0x00, {1, 2, 3, 4, 5, 6}}, {0x40, {4, 5, 6, 1, 2, 3}}, {0x80, {3, 2, 1, 6, 5, 4}}, {0xC0, {6, 5, 4, 3, 2, 1}},
+      {0x20, {1, 4, 2, 5, 3, 6}}, {0x60, {4, 1, 5, 2, 6, 3}}, {0xA0, {3, 6, 2, 5, 1, 4}}, {0xE0, {6, 3, 5, 2, 4, 1}},
+  };
+  for (const auto &c : cases) {
+    for (const bool with_map : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.scan) + (with_map ? " with a bit map" : ""));
+      gribtest::Pds1 p;
+      gribtest::Bds1 d;
+      d.packed = c.sent;
+      Bytes map;
+      std::vector<float> want = {1, 2, 3, 4, 5, 6};
+      if (with_map) {  // the second point sent is left out
+        p.flags = 0xC0;
+        map = gribtest::bms1({1, 0, 1, 1, 1, 1});
+        d.packed.erase(d.packed.begin() + 1);
+        want[c.sent[1] - 1] = kMissing;
+      }
+      GribFile f(product(p, gribtest::gds1(latlon(3, 2, c.scan)), map, d));
+      Decoded out;
+      decode(f, &out);
+      ASSERT_EQ(out.bdb, 1) << out.err;
+      EXPECT_EQ(out.rec.values, want);
+      const Domain &dom = out.rec.domain;
+      EXPECT_EQ(dom.proj, DOM_PROJ_LATLON);
+      EXPECT_EQ(dom.nx, 3);
+      EXPECT_EQ(dom.ny, 2);
+      EXPECT_FLOAT_EQ(dom.dx, 1.0f);
+      EXPECT_FLOAT_EQ(dom.dy, 1.0f);
+      EXPECT_FLOAT_EQ(dom.clat, 10.5f);
+      EXPECT_FLOAT_EQ(dom.clon, 1.0f);
+    }
+  }
+}
+
+// A band from 20W to 30E at half a degree whose rows run east to west starts
+// at 30E: it is centred on 5E, with or without its increments.
+TEST(GribEdition1Data, RowsEastToWestGiveTheBandTheyCover) {
+  for (const int scan : {0x00, 0x80, 0xC0}) {
+    for (const bool increments : {true, false}) {
+      SCOPED_TRACE(std::to_string(scan) + (increments ? " with increments" : ""));
+      gribtest::Gds1 g;
+      g.nx = 101;
+      g.ny = 61;
+      g.scan = scan;
+      g.la1 = scan & 0x40 ? 30000 : 60000;
+      g.la2 = scan & 0x40 ? 60000 : 30000;
+      g.lo1 = scan & 0x80 ? 30000 : -20000;
+      g.lo2 = scan & 0x80 ? -20000 : 30000;
+      g.di = increments ? 500 : 0xFFFF;
+      g.dj = increments ? 500 : 0xFFFF;
+      gribtest::Bds1 d;
+      d.bits = 0;
+      GribFile f(product({}, gribtest::gds1(g), {}, d));
+      Decoded out;
+      decode(f, &out);
+      ASSERT_EQ(out.gdb, 1) << out.err;
+      EXPECT_FLOAT_EQ(out.rec.domain.clon, 5.0f);
+      EXPECT_FLOAT_EQ(out.rec.domain.clat, 45.0f);
+      EXPECT_FLOAT_EQ(out.rec.domain.dx, 0.5f);
+      EXPECT_FLOAT_EQ(out.rec.domain.dy, 0.5f);
+    }
   }
 }
 
@@ -456,6 +505,10 @@ TEST(GribEdition1Data, DomainsOfProjectedGrids) {
   mercator.la2 = 0;
   mercator.lo2 = -80000;
   mercator.scan = 0;
+  gribtest::Gds1 mercator_east_first = mercator;
+  mercator_east_first.lo1 = -80000;
+  mercator_east_first.lo2 = -100000;
+  mercator_east_first.scan = 0x80;
   struct Case {
     const char *name;
     gribtest::Gds1 gds;
@@ -469,6 +522,7 @@ TEST(GribEdition1Data, DomainsOfProjectedGrids) {
       {"polar", polar, DOM_PROJ_PSTEREO, 90, -105, 60, 0, 0},
       // The centre is the middle of the map, not of the latitudes.
       {"mercator", mercator, DOM_PROJ_MERC, 0, -90, kMissing, 10.16f, -90},
+      {"mercator east to west", mercator_east_first, DOM_PROJ_MERC, 0, -90, kMissing, 10.16f, -90},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -641,6 +695,37 @@ TEST(GribEdition1Unsupported, PredefinedBitMapAndSpectralDataAreNotedOncePerFile
     const size_t first = err.find(c.note);
     ASSERT_NE(first, std::string::npos) << err;
     EXPECT_EQ(err.find(c.note, first + 1), std::string::npos) << err;
+  }
+}
+
+// Rows of their own lengths (quasi-regular rows, a hemispheric grid's pole
+// row) cannot be laid along the columns: no values, said once per file.
+TEST(GribEdition1Unsupported, ShortRowsAlongTheColumnsAreNotedOncePerFile) {
+  gribtest::Gds1 quasi = latlon(5, 2, 0x20);
+  quasi.rows = {5, 2};
+  gribtest::Bds1 d;
+  d.packed = {1, 2, 3, 4, 5, 10, 20};
+  gribtest::Pds1 hemispheric;
+  hemispheric.grid = 21;
+  for (const Bytes &one : {product({}, gribtest::gds1(quasi), {}, d),
+                           product(hemispheric, gribtest::gds1(latlon(37, 37, 0x60)), {}, d)}) {
+    Bytes two = one;
+    gribtest::append(two, one);
+    GribFile f(two);
+    std::string err;
+    for (int i = 0; i < 2; ++i) {
+      Decoded out;
+      decode(f, &out);
+      err += out.err;
+      EXPECT_EQ(out.gdb, 1);
+      EXPECT_EQ(out.bdb, 0);
+      EXPECT_TRUE(out.rec.values.empty());
+      fseeko(f.fp(), static_cast<off_t>(one.size() * (i + 1)), SEEK_SET);
+    }
+    const std::string note = "GRIB grid whose rows have lengths of their own has its points along the columns";
+    const size_t first = err.find(note);
+    ASSERT_NE(first, std::string::npos) << err;
+    EXPECT_EQ(err.find(note, first + 1), std::string::npos) << err;
   }
 }
 
