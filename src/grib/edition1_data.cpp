@@ -44,8 +44,9 @@ void read_pole_line(float *values, const ScanOrder::Line &line, int64_t n) {
 void read_line(float *values, const ScanOrder::Line &line, int64_t n, bool last_repeats_first) {
   grib_bad_window_clear();
   const int64_t count = last_repeats_first && n > 1 ? n - 1 : n;
-  for (int64_t k = 0; k < count; ++k) values[line.first + k * line.step] = next_point();
-  if (count < n) values[line.first + (n - 1) * line.step] = values[line.first];
+  float *at = values + line.first;
+  for (int64_t k = 0; k < count; ++k, at += line.step) *at = next_point();
+  if (count < n) *at = values[line.first];
 }
 
 // Regular grids line by line; the hemispheric grids' pole rows hold one value
