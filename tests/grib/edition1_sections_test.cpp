@@ -657,7 +657,7 @@ TEST(GribEdition1Damage, CutOrAlteredProductsAreHandledSafely) {
   testing::internal::GetCapturedStderr();
 }
 
-TEST(GribEdition1Unsupported, PredefinedBitMapAndSpectralDataAreNotedOncePerFile) {
+TEST(GribEdition1Unsupported, DataThatCannotBeReadAreNotedOncePerFile) {
   gribtest::Pds1 p;
   p.flags = 0xC0;
   gribtest::Bds1 d;
@@ -669,6 +669,16 @@ TEST(GribEdition1Unsupported, PredefinedBitMapAndSpectralDataAreNotedOncePerFile
   gribtest::Bds1 second = d;
   second.flag = 0x40;
   const Bytes second_order = product({}, gribtest::gds1(latlon(3, 2, 0)), {}, second);
+  // Rows of their own lengths (quasi-regular rows, a hemispheric grid's pole
+  // row) cannot be laid along the columns.
+  gribtest::Gds1 quasi = latlon(5, 2, 0x20);
+  quasi.rows = {5, 2};
+  gribtest::Bds1 seven = d;
+  seven.packed.push_back(7);
+  const Bytes quasi_columns = product({}, gribtest::gds1(quasi), {}, seven);
+  gribtest::Pds1 hemispheric;
+  hemispheric.grid = 21;
+  const Bytes pole_columns = product(hemispheric, gribtest::gds1(latlon(37, 37, 0x60)), {}, d);
   struct Case {
     const char *name;
     Bytes product;
@@ -676,7 +686,9 @@ TEST(GribEdition1Unsupported, PredefinedBitMapAndSpectralDataAreNotedOncePerFile
   };
   const Case cases[] = {{"predefined", predefined, "predefined bit map"},
                         {"spectral", harmonic, "spherical harmonic"},
-                        {"second order", second_order, "second-order"}};
+                        {"second order", second_order, "second-order"},
+                        {"quasi-regular columns", quasi_columns, "has its points along the columns"},
+                        {"pole row columns", pole_columns, "has its points along the columns"}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     Bytes two = c.product;
@@ -695,37 +707,6 @@ TEST(GribEdition1Unsupported, PredefinedBitMapAndSpectralDataAreNotedOncePerFile
     const size_t first = err.find(c.note);
     ASSERT_NE(first, std::string::npos) << err;
     EXPECT_EQ(err.find(c.note, first + 1), std::string::npos) << err;
-  }
-}
-
-// Rows of their own lengths (quasi-regular rows, a hemispheric grid's pole
-// row) cannot be laid along the columns: no values, said once per file.
-TEST(GribEdition1Unsupported, ShortRowsAlongTheColumnsAreNotedOncePerFile) {
-  gribtest::Gds1 quasi = latlon(5, 2, 0x20);
-  quasi.rows = {5, 2};
-  gribtest::Bds1 d;
-  d.packed = {1, 2, 3, 4, 5, 10, 20};
-  gribtest::Pds1 hemispheric;
-  hemispheric.grid = 21;
-  for (const Bytes &one : {product({}, gribtest::gds1(quasi), {}, d),
-                           product(hemispheric, gribtest::gds1(latlon(37, 37, 0x60)), {}, d)}) {
-    Bytes two = one;
-    gribtest::append(two, one);
-    GribFile f(two);
-    std::string err;
-    for (int i = 0; i < 2; ++i) {
-      Decoded out;
-      decode(f, &out);
-      err += out.err;
-      EXPECT_EQ(out.gdb, 1);
-      EXPECT_EQ(out.bdb, 0);
-      EXPECT_TRUE(out.rec.values.empty());
-      fseeko(f.fp(), static_cast<off_t>(one.size() * (i + 1)), SEEK_SET);
-    }
-    const std::string note = "GRIB grid whose rows have lengths of their own has its points along the columns";
-    const size_t first = err.find(note);
-    ASSERT_NE(first, std::string::npos) << err;
-    EXPECT_EQ(err.find(note, first + 1), std::string::npos) << err;
   }
 }
 
