@@ -33,8 +33,8 @@ float next_point() {
 
 bool at_pole(float lat) { return std::fabs(std::fabs(lat) - 90.0f) < 0.001f; }
 
-// One data line (a row, or a column when the points run along j), its
-// points n apart in memory from `first`.
+// One data line of n points (a row, or a column when the points run along
+// j), placed where `line` says: a pole row sends one value for all of them.
 void read_pole_line(float *values, const ScanOrder::Line &line, int64_t n) {
   grib_bad_window_clear();
   const float v = next_point();
@@ -89,10 +89,10 @@ void spread_row(float *values, const ScanOrder::Line &line, int n, int nx) {
   grib_bad_window_clear();
   if (n <= 0) return;  // the row stays missing
   float *row = values + line.first;
-  const int64_t s_mem = line.step;
+  const int64_t stride = line.step;
   if (n == 1 || nx == 1) {
     const float v = next_point();
-    for (int x = 0; x < nx; ++x) row[x * s_mem] = v;
+    for (int x = 0; x < nx; ++x) row[x * stride] = v;
     for (int k = 1; k < n; ++k) next_point();
     return;
   }
@@ -109,7 +109,7 @@ void spread_row(float *values, const ScanOrder::Line &line, int n, int nx) {
       u = w;
       w = z;
     }
-    row[x * s_mem] = (u == kMissing || w == kMissing) ? kMissing : f * w + (1.0f - f) * u;
+    row[x * stride] = (u == kMissing || w == kMissing) ? kMissing : f * w + (1.0f - f) * u;
     f += s;
   }
   for (; k < n; ++k) next_point();  // values the row has left

@@ -111,8 +111,9 @@ void mercator_grid(const Gds &g, Domain &dom) {
   const float la1 = g.deg(11), lo1 = g.deg(14);
   const float la2 = g.deg(18), lo2 = g.deg(21);
   // The central meridian of the band from its western edge eastwards.
-  const float west = grib_decoder().xdir > 0 ? lo1 : lo2;
-  const float east = grib_decoder().xdir > 0 ? lo2 : lo1;
+  const bool east_first = grib_decoder().xdir < 0;
+  const float west = east_first ? lo2 : lo1;
+  const float east = east_first ? lo1 : lo2;
   if (west > east) {
     float mid = (west - 360.0f + east) / 2.0f;
     if (mid < -180.0f) mid += 360.0f;
