@@ -40,8 +40,8 @@ constexpr GridTemplate kTemplates[] = {
 };
 
 // Scanning bits of rows offset from one another by half a step (odd rows,
-// even rows, or the points along j): every template here places its points
-// on a plain rectangle.
+// even rows, or the points along j).  The templates read here are placed as
+// plain rectangles: grids that set them get no values.
 constexpr int kOffsetRows = 0x08 | 0x04 | 0x02;
 
 const GridTemplate *find_template(int number) {
