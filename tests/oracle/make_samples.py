@@ -367,7 +367,8 @@ def scanning_modes(outdir, examples):
     made = [ed1, ed2]
     projected = [(os.path.join(examples, "CMC_reg_WIND_ISBL_300_ps60km_2010052400_P012.grib"), "scan_polar.grib1",
                   ("grid_simple",)),
-                 (os.path.join(examples, "eta.grb"), "scan_lambert.grib2", ("grid_simple", "grid_jpeg"))]
+                 (os.path.join(examples, "eta.grb"), "scan_lambert.grib2", ("grid_simple", "grid_jpeg")),
+                 (os.path.join(examples, "dspr.temp.bin"), "scan_mercator.grib2", ("grid_simple",))]
     for src, name, packings in projected:
         dst = os.path.abspath(os.path.join(outdir, name))
         if scanned_copies(src, dst, packings):
@@ -377,7 +378,8 @@ def scanning_modes(outdir, examples):
 
 def scanned_copies(src, dst, packings):
     """The first field of src (a projected grid scanned west to east and south
-    to north) written in every scanning combination; False when src is absent."""
+    to north) written in every scanning combination; False when src is absent.
+    A Mercator grid states its last point too: the corner opposite the first."""
     if not os.path.exists(src):
         return False
     with open(src, "rb") as f:
@@ -388,6 +390,12 @@ def scanned_copies(src, dst, packings):
     lat = ec.codes_get_array(base, "latitudes").reshape(ny, nx)
     lon = ec.codes_get_array(base, "longitudes").reshape(ny, nx)
     grid = field(nx, ny, 0.5).reshape(ny, nx)
+    mercator = ec.codes_get(base, "gridType") == "mercator"
+    if mercator:
+        def get(key):
+            return ec.codes_get(base, key + "GridPointInDegrees")
+        south, west = get("latitudeOfFirst"), get("longitudeOfFirst")
+        north, east = get("latitudeOfLast"), get("longitudeOfLast")
     with open(dst, "wb") as out:
         for scan in SCANS:
             for packing in packings:
@@ -397,6 +405,10 @@ def scanned_copies(src, dst, packings):
                 ec.codes_set(gid, "scanningMode", scan)
                 ec.codes_set(gid, "latitudeOfFirstGridPointInDegrees", float(lat[j0, i0]))
                 ec.codes_set(gid, "longitudeOfFirstGridPointInDegrees", float(lon[j0, i0]) % 360.0)
+                if mercator:
+                    for which, (lat_at, lon_at) in (("First", (j0, i0)), ("Last", (ny - 1 - j0, nx - 1 - i0))):
+                        ec.codes_set(gid, "latitudeOf%sGridPointInDegrees" % which, north if lat_at else south)
+                        ec.codes_set(gid, "longitudeOf%sGridPointInDegrees" % which, east if lon_at else west)
                 if ec.codes_get(gid, "edition") == 2:
                     ec.codes_set(gid, "packingType", packing)
                 ec.codes_set(gid, "bitsPerValue", 16)
