@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Writes the seed corpora of the fuzz targets: small GRIB products encoded
 with ecCodes in each packing, projection and scanning direction, with and
-without bit maps, behind each kind of feed header, and small files of the
-other kinds.  Run with Debian's python3 (it has the eccodes module):
+without bit maps, behind each kind of feed header, with IEEE data, probability
+templates and unknown parameters, and small files of the other kinds.  Run with Debian's python3 (it has the eccodes module):
 
     /usr/bin/python3 fuzz/make_seeds.py fuzz/corpus
 
@@ -13,6 +13,9 @@ import sys
 
 import eccodes as ec
 import numpy as np
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "oracle"))
+import make_samples  # noqa: E402  (the NCEP edition 1 probability product)
 
 MISSING = 9999.0
 
@@ -84,6 +87,39 @@ def grib_seeds():
     seeds["feed_kvz"] = kvz(p1, "HTQA50 KWBC 241200") + b"noise BUFR\x00\x00\x20\x01" + kvz(p2, "YHQB50 KWBC")
     seeds["feed_old_kvz"] = old_kvz(p1, "HTQA50 KWBC") + old_kvz(p2, "HTQB50 KWBC")
     seeds["two_fields_one_message"] = two_fields(p2)
+    seeds.update(data_and_parameter_seeds())
+    return seeds
+
+
+def data_and_parameter_seeds():
+    """Edition 1 IEEE data and refused data flags, probability templates,
+    NCEP edition 1 ensemble probabilities and unknown edition 2 parameters."""
+    seeds = {}
+    for precision, bitmap in ((1, False), (2, True)):
+        seeds["ed1_ieee%d%s" % (32 * precision, "_bitmap" if bitmap else "")] = product(
+            "GRIB1", latlon(8, 6, 0, [("centre", 98), ("packingType", "grid_ieee"), ("precision", precision)]),
+            field(8, 6, precision, 5 if bitmap else 0), bitmap)
+    matrix = bytearray(product("GRIB1", latlon(8, 6, 0, [("bitsPerValue", 9)]), field(8, 6)))
+    bds = 8 + int.from_bytes(matrix[8:11], "big")
+    bds += int.from_bytes(matrix[bds:bds + 3], "big")  # past the grid section
+    matrix[bds + 3] |= 0x10  # additional flags: a matrix of values
+    seeds["ed1_matrix_flag"] = bytes(matrix)
+    seeds["ed1_ncep_probability"] = make_samples.ncep_probability(191, 2, 0.0, 0.254) + \
+        make_samples.ncep_probability(191, 3, 1.0, 10.0)
+    ens = [("typeOfGeneratingProcess", 4), ("discipline", 0), ("parameterCategory", 1), ("parameterNumber", 8)]
+    for template, extra in ((5, [("probabilityType", 1), ("scaleFactorOfUpperLimit", 1),
+                                 ("scaledValueOfUpperLimit", 254)]),
+                            (9, [("probabilityType", 3), ("scaleFactorOfLowerLimit", -1),
+                                 ("scaledValueOfLowerLimit", 5), ("lengthOfTimeRange", 24)]),
+                            (9, [("probabilityType", 2), ("scaleFactorOfLowerLimit", 2),
+                                 ("scaledValueOfLowerLimit", -27315), ("scaleFactorOfUpperLimit", 0),
+                                 ("scaledValueOfUpperLimit", 3), ("lengthOfTimeRange", 24)])):
+            name = "ed2_probability_4_%d_type%d" % (template, extra[0][1])
+            seeds[name] = product("regular_ll_sfc_grib2", latlon(9, 5, 0, [
+                ("productDefinitionTemplateNumber", template)] + ens + extra + [("bitsPerValue", 12)]), field(9, 5))
+    seeds["ed2_unknown_parameter"] = product("regular_ll_sfc_grib2", latlon(9, 5, 0, [
+        ("centre", 98), ("discipline", 0), ("parameterCategory", 1), ("parameterNumber", 250),
+        ("bitsPerValue", 12)]), field(9, 5))
     return seeds
 
 

@@ -21,21 +21,29 @@ std::string model_name(int model_key) {
   return VAR_model(name, model_key);
 }
 
-// A time code is range*1000000 + start*1000 + end; start and end of exactly 800
-// or 900 (zero days or months) count as 0.
+// The time code taken apart; a missing code has range 0, no start and a
+// missing end.
 struct TimeCode {
-  int range;
-  int start;
-  int end;
+  int range = 0;
+  TimeOffset start;
+  TimeOffset end;
+  bool missing = false;
 };
 
 TimeCode split_code(int code) {
-  if (code == DATE_MISSING) return TimeCode{0, 0, DATE_MISSING};
-  TimeCode t{code / 1000000, (code % 1000000) / 1000, code % 1000};
-  if (t.start == 800 || t.start == 900) t.start = 0;
-  if (t.end == 800 || t.end == 900) t.end = 0;
+  TimeCode t;
+  TimeSpan span;
+  if (!VAR_split_time(code, &span)) {
+    t.missing = true;
+    return t;
+  }
+  t.range = span.range;
+  t.start = span.start;
+  t.end = span.end;
   return t;
 }
+
+bool is_zero(const TimeOffset &t) { return t.seconds == 0 && t.months == 0; }
 
 bool shows_period(int p) { return p != 0 && p != DATE_MISSING; }
 
@@ -56,6 +64,47 @@ std::string fhour_text(int hours, bool day_style) {
     append_format(out, "%d hour", hours);
   }
   return out;
+}
+
+// The forecast period text of an offset: calendar months as months, steps
+// counted in days as days, whole hours as DATE_fhour_label shows them, and
+// shorter steps in minutes (or seconds), never as hours.
+std::string period_text(const TimeOffset &p, bool day_style) {
+  std::string out;
+  if (p.months != 0 && p.seconds == 0) {
+    append_format(out, "%lld month", static_cast<long long>(p.months));
+  } else if (p.months != 0) {
+    return out;  // no single unit: the period is left out, the valid time stays right
+  } else if (p.in_days && p.seconds % 86400 == 0 && p.seconds != 0) {
+    append_format(out, "%lld day", static_cast<long long>(p.seconds / 86400));
+  } else if (p.seconds % 3600 == 0) {
+    const int64_t hours = p.seconds / 3600;
+    // Hours that the hour form would read as days or months are shown as days and hours.
+    if (hours < 800) return fhour_text(static_cast<int>(hours), day_style);
+    if (hours % 24 == 0) append_format(out, "%lld day", static_cast<long long>(hours / 24));
+    else if (hours % 24 == 12) append_format(out, "%lld.5 day", static_cast<long long>(hours / 24));
+    else append_format(out, "%lld hour", static_cast<long long>(hours));
+  } else if (p.seconds % 60 == 0) {
+    append_format(out, "%lld min", static_cast<long long>(p.seconds / 60));
+  } else {
+    append_format(out, "%lld sec", static_cast<long long>(p.seconds));
+  }
+  return out;
+}
+
+// The valid time of a reference time in seconds and an offset from it;
+// calendar months move the month and keep the day (the last day of a
+// shorter month).
+int64_t offset_seconds(int64_t from, const TimeOffset &t) {
+  if (t.months == 0) return from + t.seconds;
+  DateRec d = date_from_seconds(from);
+  const int64_t months = int64_t{d.year} * 12 + (d.month - 1) + t.months;
+  d.year = static_cast<int32_t>(months / 12);
+  d.month = static_cast<int32_t>(months % 12 + 1);
+  static constexpr int kLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const int last = kLength[d.month - 1] + (d.month == 2 && DATE_is_leap(d.year) ? 1 : 0);
+  if (d.day > last) d.day = last;
+  return date_seconds(d) + t.seconds;
 }
 
 // Writes a finished label, cut at the buffer's bound.
@@ -150,11 +199,12 @@ int DATE_make_label_for_time_mod(int time_code, const char *model, const DateRec
   if (date != nullptr) d = *date;
 
   const TimeCode tc = split_code(time_code);
-  const int p = tc.range > 5 ? tc.start : tc.end;
+  const TimeOffset &p = tc.range > 5 ? tc.start : tc.end;
   const bool no_hour = d.hour == DATE_MISSING;
   const bool no_model = model[0] == '\0';
-  std::string out = fhour_text(p, no_hour);
-  if (shows_period(p)) out += ' ';
+  const std::string period = tc.missing ? std::string() : period_text(p, no_hour);
+  std::string out = period;
+  if (!period.empty()) out += ' ';
   out += model;
 
   if (d.hour > 23) d.hour = 0;
@@ -162,31 +212,34 @@ int DATE_make_label_for_time_mod(int time_code, const char *model, const DateRec
   if (d.month < 1 || d.month > 12) d.month = 1;
   if (d.year < 0) d.year = 1980;
 
-  if (tc.range == 0 && !shows_period(p)) {
+  if (tc.range == 0 && (tc.missing || is_zero(p))) {
     out += no_model ? "Analysis for " : " analysis for ";
     char label[64];
     DATE_make_label(&d, label);
     out += label;
     return finish(out, buffer, size);
   }
-  const bool plain_valid = tc.start < 1 || tc.end != 0;
+  const bool plain_valid = is_zero(tc.start) || !is_zero(tc.end);
   out += plain_valid ? " valid" : (no_model ? "Analysis valid" : " analysis valid");
 
   if (d.minute == DATE_MISSING) d.minute = 0;
   if (d.hour == DATE_MISSING) d.hour = 0;
-  const ValidTime v = valid_time(date_seconds(d) + int64_t{tc.end} * 3600);
+  if (d.second == DATE_MISSING) d.second = 0;
+  const ValidTime v = valid_time(offset_seconds(date_seconds(d), tc.end));
   const DateRec &s = v.shown;
   const char *month = date_month_name(s.month);
   const int year = s.year % 100;
+  // A valid time off the hour shows its minutes.
+  const HourStyle style = v.utc.minute != 0 ? HourStyle::padded_minutes : HourStyle::plain;
   if (plain_valid && no_hour) {
     append_format(out, " %3s %2d %3s %2d", date_weekday_name(s.weekday), s.day, month, year);
   } else if (plain_valid) {
-    append_format(out, " %s %3s %2d %3s %2.2d", hour_of(v, HourStyle::plain).c_str(),
-                date_weekday_name(s.weekday), s.day, month, year);
+    append_format(out, " %s %3s %2d %3s %2.2d", hour_of(v, style).c_str(), date_weekday_name(s.weekday), s.day,
+                  month, year);
   } else if (no_hour) {
     append_format(out, " %2d %3s %2d", s.day, month, year);
   } else {
-    append_format(out, " %s %2d %3s %2.2d", hour_of(v, HourStyle::plain).c_str(), s.day, month, year);
+    append_format(out, " %s %2d %3s %2.2d", hour_of(v, style).c_str(), s.day, month, year);
   }
   return finish(out, buffer, size);
 }
@@ -196,28 +249,29 @@ int DATE_make_label_for_time_mod(int time_code, const char *model, const DateRec
 int DATE_make_label_for(int time_code, int model_key, int32_t seconds, char *buffer, size_t size) {
   if (buffer == nullptr || size == 0) return -1;
   const TimeCode tc = split_code(time_code);
-  const int p = time_code >= 6000000 ? tc.start : tc.end;
-  std::string out = fhour_text(p, false);
-  if (shows_period(p)) out += ' ';
+  const TimeOffset &p = tc.range > 5 ? tc.start : tc.end;
+  const std::string period = tc.missing ? std::string() : period_text(p, false);
+  std::string out = period;
+  if (!period.empty()) out += ' ';
   out += model_name(model_key);
 
   if (seconds == 0) {
-    if (p == 0) out += " analysis";
+    if (!tc.missing && is_zero(p)) out += " analysis";
     return finish(out, buffer, size, -1);
   }
   bool plain_valid = false;
-  if (tc.start > 5 && tc.end == 0) {
+  const bool late_start = tc.start.months > 0 || tc.start.seconds > 5 * 3600;
+  if (!tc.missing && late_start && is_zero(tc.end)) {
     out += " analysis valid";
-  } else if (p == 0) {
+  } else if (!tc.missing && is_zero(p)) {
     out += " analysis for";
   } else {
     out += " valid";
     plain_valid = true;
   }
-  const int end = tc.end == DATE_MISSING ? 0 : tc.end;
-  const ValidTime v = valid_time(int64_t{seconds} + int64_t{end} * 3600);
+  const ValidTime v = valid_time(offset_seconds(int64_t{seconds}, tc.end));
   const DateRec &s = v.shown;
-  const std::string hour = hour_of(v, HourStyle::padded);
+  const std::string hour = hour_of(v, v.utc.minute != 0 ? HourStyle::padded_minutes : HourStyle::padded);
   if (plain_valid) {
     append_format(out, " %s %3s %2d %3s %2.2d", hour.c_str(), date_weekday_name(s.weekday), s.day,
                 date_month_name(s.month), s.year % 100);

@@ -55,6 +55,8 @@ struct GribDecoder {
   float ref = 0.0f;     // reference value R
   int32_t bpval = 0;    // bits per packed value
   uint32_t bit_mask = 0;
+  int32_t ieee_bytes = 0;  // bytes per IEEE float value (4 or 8); 0 for packed values
+  int64_t ieee_count = 0;  // IEEE values read so far
   // Scanning mode of the grid in force (scan_order.h places the points by it).
   int32_t ydir = 1;     // +1 rows south to north in the data, -1 north to south
   int32_t xdir = 1;     // +1 rows west to east in the data, -1 east to west
@@ -84,10 +86,12 @@ struct GribDecoder {
   int32_t ens_id = 0;
   int32_t ens_prod = 0;
   int32_t ens_smooth = 0;
+  bool ens_prob = false;        // the current product carries probability information
   int32_t ens_prob_var = 0;
-  int32_t ens_prob_type = 0;
-  float ens_prob_low = 0.0f;
-  float ens_prob_up = 0.0f;
+  int32_t ens_prob_type = 0;    // the package's probability type; 0 for one it has no name for
+  int32_t ens_prob_written = 0; // the probability type as the product writes it
+  double ens_prob_low = 0.0;    // limits; NaN when the product leaves one missing
+  double ens_prob_up = 0.0;
 
   // ---- edition 2 ----
   Edition2Sections ed2;  // identification, grid, product and bit-map sections

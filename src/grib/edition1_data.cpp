@@ -11,6 +11,7 @@
 #include "config/config.h"
 #include "grib/bit_reader.h"
 #include "grib/decoder_state.h"
+#include "grib/edition1_ieee.h"
 #include "grib/grib.h"
 #include "grib/grib_internal.h"
 #include "grib/scan_order.h"
@@ -26,6 +27,7 @@ constexpr float kMissing = -9999.0f;
 float next_point() {
   const GribDecoder &d = grib_decoder();
   if (!GRIB_BMB_read()) return kMissing;
+  if (d.ieee_bytes != 0) return grib_ed1_ieee_value();
   const int64_t x = grib_read_value();
   if (x < 0 || d.bad == 1) return kMissing;
   return static_cast<float>((d.ref + static_cast<double>(x) * d.sfac) * d.dscale);
@@ -123,9 +125,14 @@ void unpack_thin(float *values, const ScanOrder &order) {
   }
 }
 
-// Sets the packing parameters from the section header; false when the data cannot be unpacked.
+// Sets the packing parameters from the section header; false when the data
+// cannot be unpacked.  The data flag (octet 4): 0x80 spherical harmonics,
+// 0x40 second-order packing, 0x20 integer values (packed as floating-point
+// values are), 0x10 additional flags in octet 14 (a matrix of values at each
+// point) except in the IEEE convention, which sets 0x20 and 0x10 together.
 bool packing(FILE *fp, const unsigned char *head, const GridRecord &rec) {
   GribDecoder &d = grib_decoder();
+  d.ieee_bytes = 0;
   const int flag = head[3];
   if (flag & 0x80) {
     if (grib_note_once(fp, kNoteSpectral))
@@ -135,6 +142,12 @@ bool packing(FILE *fp, const unsigned char *head, const GridRecord &rec) {
   if (flag & 0x40) {
     if (grib_note_once(fp, kNoteSecondOrder))
       MESS_print(kGribWarn, "GRIB second-order packed data are not supported; no values\n");
+    return false;
+  }
+  if (grib_ed1_ieee(flag)) return grib_ed1_ieee_start(fp, static_cast<int64_t>(grib_uint(head, 3)));
+  if (flag & 0x10) {
+    if (grib_note_once(fp, kNoteDataFlags))
+      grib_field_warning("GRIB data with additional flags (matrix values) are not supported; no values");
     return false;
   }
   if (head[10] > 32) {

@@ -18,36 +18,30 @@ namespace {
 
 constexpr int kPdsKept = 470;  // PDS octets kept in memory; a longer PDS is passed over
 
-// The time code: range × 1000000 + start × 1000 + end, from octets 18 to 23.
+// The time code from octets 18 to 23: unit, P1, P2, time range indicator
+// and the number N of averaged products.  Indicators the package has no
+// code for leave the time as it was.
 void decode_time(const unsigned char *pds, GridRecord *rec) {
   const int unit = pds[18];
   const int p1 = pds[19];
   const int p2 = pds[20];
-  const int range = pds[21];
-  const int n = static_cast<int>(grib_uint(pds + 22, 2));
-  int t1 = p1;
-  int t2 = p2;
-  if (unit == 2) {
-    t1 += 800;
-    t2 += 800;
-  } else if (unit == 3) {
-    t1 += 900;
-    t2 += 900;
-  } else if (unit == 12) {
-    t1 *= 12;
-    t2 *= 12;
+  const int indicator = pds[21];
+  const int64_t n = static_cast<int64_t>(grib_uint(pds + 22, 2));
+  int range = 0;
+  int64_t from = 0, to = 0;
+  switch (indicator) {
+    case 0: to = p1; break;
+    case 1: rec->time = 0; return;
+    case 2: case 3: case 4: case 5: range = indicator, from = p1, to = p2; break;
+    case 10: to = p1 * 256 + p2; break;  // P1 takes both octets
+    case 113: case 118: range = indicator - 100, from = p1, to = p2 * n; break;
+    case 123: range = 23, to = p2 * n; break;
+    default: return;
   }
-  const int days = unit == 2 ? 800 : 0;
-  switch (range) {
-    case 0: rec->time = t1; break;
-    case 1: rec->time = 0; break;
-    case 2: case 3: case 4: case 5: rec->time = range * 1000000 + t1 * 1000 + t2; break;
-    case 10: rec->time = p1 * 256 + p2; break;
-    case 113: rec->time = 13000000 + t1 * 1000 + p2 * n + days; break;
-    case 118: rec->time = 18000000 + t1 * 1000 + p2 * n + days; break;
-    case 123: rec->time = 23000000 + p2 * n + days; break;
-    default: break;  // other ranges leave the time as it was
-  }
+  TimeOffset start, end;
+  rec->time = -9999;
+  if (!grib_time_offset(1, unit, from, &start) || !grib_time_offset(1, unit, to, &end)) return;
+  rec->time = grib_time_code(range, start, end, grib_time_form(1, unit));
 }
 
 void decode_level(const unsigned char *pds, GridRecord *rec) {
@@ -93,6 +87,7 @@ void decode_var(const unsigned char *pds, GridRecord *rec) {
 void decode_ensemble(const unsigned char *pds, GridRecord *rec) {
   GribDecoder &d = grib_decoder();
   d.ens = 0;
+  d.ens_prob = false;
   if (rec->source != 7 || pds[26] != 2) return;
   d.ens = 1;
   d.ens_type = pds[42];
@@ -107,7 +102,9 @@ void decode_ensemble(const unsigned char *pds, GridRecord *rec) {
   rec->var = d.ens_prob_var;
   GRIB_units(rec);
   rec->var = var;
-  d.ens_prob_type = pds[47];
+  d.ens_prob = true;
+  d.ens_prob_written = pds[47];
+  d.ens_prob_type = pds[47] >= 1 && pds[47] <= 8 ? pds[47] : 0;
   d.ens_prob_low = GRIB_flt_conv(pds + 48);
   d.ens_prob_up = GRIB_flt_conv(pds + 52);
   MESS_print(kGribTrace, "%d %d %f %f\n", d.ens_prob_var, d.ens_prob_type, d.ens_prob_low, d.ens_prob_up);

@@ -50,7 +50,7 @@ const ProductTemplate *find_template(int number) {
 }
 
 // Sign-and-magnitude scale octet: the value is multiplied by 10^-scale.
-int scale_of(int octet) { return octet > 128 ? 128 - octet : octet; }
+int scale_of(int octet) { return octet >= 128 ? 128 - octet : octet; }
 
 // A scaled value as a float, or -9999.0 when it is missing (first two octets
 // all ones, or a missing scale) or beyond single precision.
@@ -82,23 +82,26 @@ void fixed_surfaces(const Ed2Section &s, GridRecord *rec) {
 
 // ---- time ------------------------------------------------------------------------
 
-int32_t fit_time(int64_t t) {
-  if (t > std::numeric_limits<int32_t>::max() || t < std::numeric_limits<int32_t>::min()) return kMissing;
-  return static_cast<int32_t>(t);
+// The forecast time: octets 19-22 counted in the unit of octet 18.
+bool forecast_time(const Ed2Section &s, TimeOffset *t) { return grib_time_offset(2, s.u8(18), s.sm(19, 4), t); }
+
+// The time code of a product at a fixed time.
+int32_t fixed_time(const Ed2Section &s) {
+  TimeOffset t;
+  if (!forecast_time(s, &t)) return kMissing;
+  return grib_time_code(0, TimeOffset{}, t, grib_time_form(2, s.u8(18)));
 }
 
-// Octets of the statistical process and of the length of the time range.
-struct RangeOctets {
-  int process;
-  int length;
-};
-
-RangeOctets range_octets(int number) {
+// Where a time-range template keeps the end of its overall time interval
+// (year in two octets, month, day, hour, minute, second), followed by the
+// number of time ranges, the missing count, and the first time range:
+// statistical process, type of increment, unit and length.
+int interval_end_octet(int number) {
   switch (number) {
-    case 8: return {47, 50};
-    case 9: return {60, 63};
-    case 11: return {50, 53};
-    default: return {49, 52};  // 12
+    case 8: return 35;
+    case 9: return 48;
+    case 11: return 38;
+    default: return 37;  // 12
   }
 }
 
@@ -107,57 +110,77 @@ bool valid_date(const DateRec &t) {
          t.hour <= 23 && t.minute >= 0 && t.minute <= 59 && t.second >= 0 && t.second <= 59;
 }
 
-// Whole hours from the reference time to the end of the overall time
-// interval (octets 35-41 of template 4.8); false when either date is not one.
-bool hours_to_interval_end(const Ed2Section &s, const DateRec &base, int64_t *hours) {
+// The offset from the reference time to the end of the overall time
+// interval; false when either date is not one.
+bool interval_end(const Ed2Section &s, int at, const DateRec &base, TimeOffset *end) {
   DateRec from = base;
   if (from.minute == DATE_MISSING) from.minute = 0;
   if (from.second == DATE_MISSING) from.second = 0;
   DateRec to;
   DATE_init(&to);
-  to.year = static_cast<int32_t>(s.u(35, 2));
-  to.month = s.u8(37);
-  to.day = s.u8(38);
-  to.hour = s.u8(39);
-  to.minute = s.u8(40);
-  to.second = s.u8(41);
+  to.year = static_cast<int32_t>(s.u(at, 2));
+  to.month = s.u8(at + 2);
+  to.day = s.u8(at + 3);
+  to.hour = s.u8(at + 4);
+  to.minute = s.u8(at + 5);
+  to.second = s.u8(at + 6);
   if (!valid_date(from) || !valid_date(to)) return false;
-  *hours = (int64_t{DATE_num_sec(&to)} - int64_t{DATE_num_sec(&from)}) / 3600;
+  end->seconds = int64_t{DATE_num_sec(&to)} - int64_t{DATE_num_sec(&from)};
   return true;
 }
 
-// Base of the time code by statistical process: average, accumulation,
+// The package's range of a statistical process: average, accumulation,
 // maximum, minimum, difference; any other process is a plain time range.
-int64_t range_base(int process) {
+int range_of(int process) {
   switch (process) {
-    case 0: return 3000000;
-    case 1: return 4000000;
-    case 2: return 6000000;
-    case 3: return 7000000;
-    case 4: return 5000000;
-    default: return 2000000;
+    case 0: return 3;
+    case 1: return 4;
+    case 2: return 6;
+    case 3: return 7;
+    case 4: return 5;
+    default: return 2;
   }
 }
 
-// Time code of a statistical (time range) template: base + t1 × 1000 + (t1 + L).
-int32_t range_time(const Ed2Section &s, int number, const DateRec &base) {
-  const RangeOctets at = range_octets(number);
-  const int unit = s.u8(18);
-  int64_t t1 = s.sm(19, 4);
-  const int process = s.u8(at.process);
-  int64_t length = static_cast<int64_t>(s.u(at.length, 4));
-  if (number == 8 && unit >= 10 && unit <= 12) {
-    const int hours = unit == 10 ? 3 : unit == 11 ? 6 : 12;
-    t1 *= hours;
-    length *= hours;
+// Some producers state an end of the overall time interval that the forecast
+// time and the length of the time range do not reach.  The period is taken
+// from those two, as the template defines it and other decoders show it; the
+// disagreement is told once per file.
+void note_interval_end(FILE *fp, const TimeOffset &end, const TimeOffset &stated) {
+  if (!grib_note_once(fp, kNoteIntervalEnd)) return;
+  char reason[200];
+  snprintf(reason, sizeof reason,
+           "the time range ends %lld min after the reference time, but the product states an end of its "
+           "overall interval %lld min after it; the time range is used",
+           static_cast<long long>(end.seconds / 60), static_cast<long long>(stated.seconds / 60));
+  grib_field_warning(reason);
+}
+
+// Time code of a statistical (time range) template: the period runs from the
+// forecast time for the length of the first time range, each counted in its
+// own unit.  A length sent as missing, or the oversized one some producers
+// write with an unknown process, is taken from the end of the overall
+// interval instead.
+int32_t range_time(FILE *fp, const Ed2Section &s, int number, const DateRec &base) {
+  const int end_at = interval_end_octet(number);
+  const int process = s.u8(end_at + 12);
+  const int length_unit = s.u8(end_at + 14);
+  const uint64_t length = s.u(end_at + 15, 4);
+  MESS_print(kGribTrace, "TIM %d %d %d\n", process, ed2_trace_int(s.sm(19, 4)), ed2_trace_int(static_cast<int64_t>(length)));
+  TimeOffset start, span, end, stated;
+  if (!forecast_time(s, &start)) return kMissing;
+  const bool has_end = interval_end(s, end_at, base, &stated);
+  const bool oversized = process == 255 && length_unit == 1 && length > 10000;
+  if ((length == 0xFFFFFFFFu || oversized) && has_end) {
+    end = stated;
+    end.in_days = start.in_days;
+  } else if (grib_time_offset(2, length_unit, static_cast<int64_t>(length), &span)) {
+    end = grib_time_sum(start, span);
+    if (has_end && end.months == 0 && end.seconds != stated.seconds) note_interval_end(fp, end, stated);
+  } else {
+    return kMissing;
   }
-  if (number == 9 && unit == 2) t1 += 800;
-  if (number == 9 && unit == 3) t1 += 900;
-  int64_t hours = 0;
-  if (number == 8 && process == 255 && unit == 1 && length > 10000 && hours_to_interval_end(s, base, &hours))
-    length = hours - t1;
-  MESS_print(kGribTrace, "TIM %d %d %d\n", process, ed2_trace_int(t1), ed2_trace_int(length));
-  return fit_time(range_base(process) + t1 * 1000 + (t1 + length));
+  return grib_time_code(range_of(process), start, end, grib_time_form(2, s.u8(18)));
 }
 
 bool time_range_template(int number) { return number == 8 || number == 9 || number == 11 || number == 12; }
@@ -189,19 +212,28 @@ void derived_forecast(const Ed2Section &s, int number) {
   if (derived == 2) d.ens_prod = 11;
 }
 
-// The package's probability type from the type of generating process and
-// the probability type of the template; 0 for combinations it has no code for.
+// The package's probability type from the probability type of the template
+// (octet 37): limits of an ensemble (types 1 to 3) or, in template 4.9 for
+// any other generating process, of a single forecast (4 to 6); a lower or
+// upper limit alone (7, 8); equal to the lower limit (9); above, near and
+// below normal (10 to 12).  0 for a type the package has no name for.
 int probability_type(int number, int process, int type) {
-  if (process == 4 || (number == 5 && (process == 5 || process == 2))) return type <= 2 ? type + 1 : 0;
-  if (number == 9 && process == 5) return type <= 2 ? type + 4 : 0;
-  if (number == 9 && process == 2) return type <= 4 ? type + 4 : 0;
-  return 0;
+  const int single = number == 9 && process != 4 ? 3 : 0;
+  switch (type) {
+    case 0: case 1: case 2: return type + 1 + single;
+    case 3: case 4: case 5: case 6: case 7: case 8: return type + 4;
+    default: return 0;
+  }
 }
 
-// Probability limits: sign-and-magnitude values with their own scales.
-float limit(const Ed2Section &s, int scale_octet) {
+// A probability limit: a sign-and-magnitude value with its own scale, exact
+// in double precision for any scale; NaN when the product leaves it missing.
+double limit(const Ed2Section &s, int scale_octet) {
   const int raw = s.u8(scale_octet);
-  return static_cast<float>(scaled(s, scale_octet + 1, scale_of(raw), raw == 0xFF));
+  if (raw == 0xFF || s.all_ones(scale_octet + 1, 2)) return std::numeric_limits<double>::quiet_NaN();
+  const int scale = scale_of(raw);
+  const double value = s.sm(scale_octet + 1, 4);
+  return scale >= 0 ? value / std::pow(10.0, scale) : value * std::pow(10.0, -scale);
 }
 
 void probability(const Ed2Section &s, int number, GridRecord *rec) {
@@ -211,9 +243,11 @@ void probability(const Ed2Section &s, int number, GridRecord *rec) {
   d.ens_id = 0;
   d.ens_prod = 0;
   d.ens_smooth = 0;
+  d.ens_prob = true;
   d.ens_prob_var = rec->var;
   rec->var = kProbabilityVar;
-  d.ens_prob_type = probability_type(number, s.u8(12), s.u8(37));
+  d.ens_prob_written = s.u8(37);
+  d.ens_prob_type = probability_type(number, s.u8(12), d.ens_prob_written);
   d.ens_prob_low = limit(s, 38);
   d.ens_prob_up = limit(s, 43);
 }
@@ -226,6 +260,7 @@ void clear_ensemble() {
   d.ens_id = 0;
   d.ens_prod = 0;
   d.ens_smooth = 0;
+  d.ens_prob = false;
   d.ens_prob_type = 0;
 }
 
@@ -262,7 +297,7 @@ void undescribed(const Ed2Section &s, GridRecord *rec) {
   rec->level = kMissing;
 }
 
-void decode_template(const Ed2Section &s, int number, GridRecord *rec) {
+void decode_template(FILE *fp, const Ed2Section &s, int number, GridRecord *rec) {
   parameter(s, rec);
   if (number == 50008) {
     rec->ltype = 1;
@@ -271,7 +306,7 @@ void decode_template(const Ed2Section &s, int number, GridRecord *rec) {
     return;
   }
   rec->model = s.u8(14);
-  rec->time = time_range_template(number) ? range_time(s, number, rec->base_date) : fit_time(s.sm(19, 4));
+  rec->time = time_range_template(number) ? range_time(fp, s, number, rec->base_date) : fixed_time(s);
   fixed_surfaces(s, rec);
   if (number == 1 || number == 11) ensemble_member(s);
   if (number == 2 || number == 12) derived_forecast(s, number);
@@ -316,7 +351,7 @@ int GRIB_PDS(int handle, GridRecord *rec) {
   const bool complete = t && s.has(1, t->last_octet);
   if (t && !complete) ed2_section_too_short(kName);
   if (complete)
-    decode_template(s, number, rec);
+    decode_template(fp, s, number, rec);
   else
     undescribed(s, rec);
   describe(rec);

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "naming/naming.h"
+
 // Longest edition 1 product accepted, and longest old-header product.
 constexpr int64_t kGribMaxProduct = 2000000;
 
@@ -51,15 +53,28 @@ void grib_damaged(const char *reason);
 // below 1 is left to the callers' own checks.
 bool grib_too_many_points(int64_t nx, int64_t ny);
 
-// Starts a message about the current product with the file and grid being
-// read ("FILE: grid N: "), when they are known.
-void grib_print_where(uint32_t level);
+// Reports something about the field being read that leaves part of its
+// description missing ("FILE: grid N: reason").
+void grib_field_warning(const char *reason);
+
+// ---- forecast times (time_units.cpp) ----
+// The offset of `value` GRIB time units (edition 1 code table 4, edition 2
+// code table 4.4); false, after a warning, for a unit GRIB does not define.
+bool grib_time_offset(int edition, int unit, int64_t value, TimeOffset *out);
+// The form a time code prefers for a unit: days for days, months for months and longer.
+TimeForm grib_time_form(int edition, int unit);
+TimeOffset grib_time_sum(const TimeOffset &a, const TimeOffset &b);
+// The time code of a period; -9999, after a warning, when no code holds it.
+int32_t grib_time_code(int range, const TimeOffset &start, const TimeOffset &end, TimeForm prefer);
 
 // Notes given at most once per file.
 enum GribNote : unsigned {
   kNotePredefinedBitmap = 1u,
   kNoteSpectral = 2u,
   kNoteSecondOrder = 4u,
+  kNoteIntervalEnd = 8u,
+  kNoteDataFlags = 16u,
+  kNoteIeeePrecision = 32u,
   kNoteOffsetRows = 1u << 10,     // edition 2 rows offset from one another
   kNoteColumnsOfRows = 1u << 11,  // points along columns on a grid of rows of their own length
 };

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <limits>
+#include <string>
 
 #include "config/config.h"
 #include "grib/decoder_state.h"
@@ -40,20 +41,24 @@ void grib_damaged(const char *reason) {
   d.damaged = true;
   if (d.damaged_at == d.tag_pos) return;
   d.damaged_at = d.tag_pos;
-  grib_print_where(kGribWarn);
+  if (d.where_file != nullptr)
+    MESS_print(kGribWarn, "%s: grid %d: ", d.where_file, static_cast<int>(d.where_grid));
   MESS_print(kGribWarn, "Damaged GRIB product at offset %lld: %s\n", static_cast<long long>(d.tag_pos), reason);
 }
 
-void grib_print_where(uint32_t level) {
+void grib_field_warning(const char *reason) {
   const GribDecoder &d = grib_decoder();
-  if (d.where_file != nullptr) MESS_print(level, "%s: grid %d: ", d.where_file, static_cast<int>(d.where_grid));
+  if (d.where_file != nullptr)
+    MESS_print(kGribWarn, "%s: grid %d: ", d.where_file, static_cast<int>(d.where_grid));
+  MESS_print(kGribWarn, "%s\n", reason);
 }
 
 bool grib_too_many_points(int64_t nx, int64_t ny) {
   if (nx < 1 || ny < 1 || nx * ny <= kGribMaxPoints) return false;
-  grib_print_where(kGribWarn);
-  MESS_print(kGribWarn, "GRIB grid of %lld x %lld points is larger than %lld points; no values\n",
-             static_cast<long long>(nx), static_cast<long long>(ny), static_cast<long long>(kGribMaxPoints));
+  char reason[120];
+  snprintf(reason, sizeof reason, "GRIB grid of %lld x %lld points is larger than %lld points; no values",
+           static_cast<long long>(nx), static_cast<long long>(ny), static_cast<long long>(kGribMaxPoints));
+  grib_field_warning(reason);
   return true;
 }
 
@@ -73,8 +78,8 @@ const char kColumnsOfShortRows[] =
 
 void grib_refuse_once(FILE *fp, unsigned note, const char *reason) {
   if (!grib_note_once(fp, note)) return;
-  grib_print_where(kGribWarn);
-  MESS_print(kGribWarn, "GRIB %s; no values\n", reason);
+  const std::string text = std::string("GRIB ") + reason + "; no values";
+  grib_field_warning(text.c_str());
 }
 
 void grib_notes_reset(FILE *fp) {

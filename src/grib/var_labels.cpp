@@ -1,13 +1,16 @@
 // Description label of a decoded GRIB grid.  Ensemble members, ensemble
 // means and spreads and probability products fold their extra information
-// into the variable code, so that each kind stays a distinct variable.
+// into the variable code, so that each kind, and each probability threshold,
+// stays a distinct variable.
 #include "files/files.h"
 #include "grib/decoder_state.h"
 #include "grib/grib.h"
+#include "grib/product_codes.h"
 #include "grid/grid.h"
 #include "naming/naming.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -53,73 +56,93 @@ std::string member_tag(int ens_type, int ens_id) {
   return buf;
 }
 
+// The fixed ensemble and probability forms hold a variable of the table in
+// their last three digits; a product of any other variable gets the checksum
+// code of its description.
+bool table_variable(int var) { return var >= 0 && var < 1000; }
+
+int fold(int64_t fixed_code, int var, const std::string &description) {
+  return table_variable(var) ? static_cast<int32_t>(fixed_code) : grib_checksum_code(description);
+}
+
+std::string numbers(const char *kind, std::initializer_list<int64_t> values) {
+  std::string text = kind;
+  for (const int64_t v : values) text += ' ' + std::to_string(v);
+  return text;
+}
+
 void label_member(GridRecord *rec, const GribDecoder &dec) {
   const std::string info = level_label(*rec) + member_tag(dec.ens_type, dec.ens_id) + var_text(rec->var, rec->units);
   copy_text(rec->info, info.c_str());
   const int64_t code = int64_t{kMemberBase} + (int64_t{dec.ens_type} - 1) * 20000 + int64_t{dec.ens_id} * 1000 + rec->var;
-  rec->var = static_cast<int32_t>(code);
+  rec->var = fold(code, rec->var, numbers("member", {dec.ens_type, dec.ens_id, rec->var}));
 }
 
 void label_statistic(GridRecord *rec, int base, const char *tag) {
-  rec->var = static_cast<int32_t>(int64_t{rec->var} + base);
   const std::string info = level_label(*rec) + tag + var_text(rec->var, rec->units);
   copy_text(rec->info, info.c_str());
+  rec->var = fold(int64_t{rec->var} + base, rec->var, numbers(tag, {rec->var}));
 }
 
-// Threshold packed into the last digits of a probability code: non-negative
-// codes as they are, negative ones above 5000.
-int threshold_code(float threshold) {
-  const int t = float2int(threshold);
-  return t >= 0 ? t : 5000 - t;
-}
-
-// The threshold clause of a probability type: " below", " above" or " in"
-// with the threshold written first and, for a range, the second one.
-// Unknown types have no clause.
-struct ThresholdClause {
-  const char *word = nullptr;
-  float first = 0.0f;
-  float second = 0.0f;
-  bool range = false;
-};
-
-ThresholdClause threshold_clause(const GribDecoder &dec) {
-  const float low = dec.ens_prob_low;
-  const float up = dec.ens_prob_up;
+// The threshold clause of a probability type, with the limits it names.
+std::string threshold_clause(const GribDecoder &dec) {
+  const std::string low = grib_threshold_text(dec.ens_prob_low);
+  const std::string up = grib_threshold_text(dec.ens_prob_up);
   switch (dec.ens_prob_type) {
-    case 1: case 4: return {" below", low, 0.0f, false};
-    case 2: case 5: return {" above", up, 0.0f, false};
-    case 3: case 6: return {" in", low, up, true};
-    case 7: return {" above", low, 0.0f, false};
-    case 8: return {" below", up, 0.0f, false};
-    default: return {};
+    case 1: case 4: return " below " + low;
+    case 2: case 5: return " above " + up;
+    case 3: case 6: return " in " + low + "-" + up;
+    case 7: return " above " + low;
+    case 8: return " below " + up;
+    case 9: return " equal to " + low;
+    case 10: return " above normal";
+    case 11: return " near normal";
+    case 12: return " below normal";
+    default: return " type " + std::to_string(dec.ens_prob_written) + " " + low + "-" + up;
   }
 }
 
-std::string threshold_text(const ThresholdClause &clause) {
-  if (clause.word == nullptr) return "";
-  char buf[96];
-  if (clause.range) {
-    format_text(buf, sizeof buf, "%s %.2f-%.2f", clause.word, double(clause.first), double(clause.second));
-  } else {
-    format_text(buf, sizeof buf, "%s %.2f", clause.word, double(clause.first));
+// The fixed probability form's packed threshold, or -1 when the product does
+// not fit it: a variable of the table and one limit that the packing holds
+// exactly (negative limits only for type 4, where the code's fourth digit,
+// 9, is taken by no other type).
+int packed_threshold(const GribDecoder &dec) {
+  if (!table_variable(dec.ens_prob_var)) return -1;
+  double limit = 0.0;
+  switch (dec.ens_prob_type) {
+    case 1: case 4: case 7: limit = dec.ens_prob_low; break;
+    case 2: case 5: case 8: limit = dec.ens_prob_up; break;
+    default: return -1;
   }
-  return buf;
+  if (limit < 0.0 && dec.ens_prob_type != 4) return -1;
+  return grib_packed_threshold(limit);
+}
+
+// The kind of probability: from an ensemble (types 1 to 3) or not, and
+// normalised to climatology (variable 192) or not.
+const char *probability_kind(int var, int type) {
+  const bool ensemble = type < 4;
+  if (var == kNormProbVar) return ensemble ? "Ens norm prob (%) " : "Norm prob (%) ";
+  return ensemble ? "Ens prob (%) " : "Prob (%) ";
 }
 
 void label_probability(GridRecord *rec, const GribDecoder &dec) {
-  const char *kind = dec.ens_prob_type >= 4 ? "Prob (%) "
-                     : rec->var == kProbVar ? "Ens prob (%) "
-                                            : "Ens norm prob (%) ";
-  std::string info = level_label(*rec) + kind + var_text(dec.ens_prob_var, nullptr);
-  int64_t code = int64_t{rec->var} * 10000000 + int64_t{dec.ens_prob_var} * 10000 + int64_t{dec.ens_prob_type} * 1000;
-  const ThresholdClause clause = threshold_clause(dec);
-  info += threshold_text(clause);
-  if (clause.word != nullptr) code += threshold_code(clause.first);
-  if (rec->units[0] != '\0') info += std::string(" ") + rec->units;
+  const std::string clause = threshold_clause(dec);
+  std::string info =
+      level_label(*rec) + probability_kind(rec->var, dec.ens_prob_type) + var_text(dec.ens_prob_var, nullptr) + clause;
+  // The units of the limits follow them where the label has room: the limits
+  // themselves are never cut for them.
+  const std::string units = rec->units[0] != '\0' ? std::string(" ") + rec->units : "";
+  if (info.size() + units.size() < sizeof rec->info) info += units;
   copy_text(rec->info, info.c_str());
   copy_text(rec->units, "%");
-  rec->var = static_cast<int32_t>(code);
+  const int t = packed_threshold(dec);
+  if (t >= 0) {
+    rec->var = static_cast<int32_t>(int64_t{rec->var} * 10000000 + int64_t{dec.ens_prob_var} * 10000 +
+                                    int64_t{dec.ens_prob_type} * 1000 + t);
+  } else {
+    rec->var = grib_checksum_code(numbers("prob", {rec->var, dec.ens_prob_var, dec.ens_prob_type}) + clause);
+  }
 }
 
 }  // namespace
@@ -133,7 +156,7 @@ int GRIB_set_var(GridRecord *rec) {
     label_statistic(rec, kMeanBase, "Ens mean ");
   } else if (dec.ens == 1 && (dec.ens_prod == kEnsSpreadFirst || dec.ens_prod == kEnsSpreadLast)) {
     label_statistic(rec, kSpreadBase, "Ens std dev ");
-  } else if (rec->var == kProbVar || rec->var == kNormProbVar) {
+  } else if ((rec->var == kProbVar || rec->var == kNormProbVar) && dec.ens_prob) {
     label_probability(rec, dec);
   } else {
     VAR_make_datatype(rec->time, rec->ltype, rec->level, rec->var, rec->units, rec->info);

@@ -74,9 +74,15 @@ const std::vector<GribParam> *current_table() {
   return &ver2_table.lines;
 }
 
+// Disciplines, categories and numbers 192 to 254 are each centre's own.
+bool local_number(int n) { return n >= 192 && n <= 254; }
+
+// A line for any centre (0) never gives a local parameter: the same local
+// numbers mean different things at each centre.
 bool matches(const GribParam &entry, int centre, int discipline, int category, int number) {
-  return (entry.centre == 0 || entry.centre == centre) && entry.discipline == discipline &&
-         entry.category == category && entry.number == number;
+  const bool local = local_number(discipline) || local_number(category) || local_number(number);
+  const bool centre_ok = entry.centre == centre || (entry.centre == 0 && !local);
+  return centre_ok && entry.discipline == discipline && entry.category == category && entry.number == number;
 }
 
 }  // namespace
@@ -108,10 +114,11 @@ GribParam GRIB_get_ver2_param(int centre, int discipline, int category, int numb
     break;
   }
   // An abbreviation missing from the variable list (0) would fold every such
-  // parameter onto one code; they get the composite code like unlisted ones.
+  // parameter onto one code; they get the unknown-parameter code like unlisted
+  // ones, which is never a variable number of the table.
   if (result.var == kMissing || result.var == -1 || result.var == 0) {
     MESS_print(kDebugC, "VER2: %d %d %d %d\n", centre, discipline, category, number);
-    result.var = discipline * 1000000 + category * 1000 + number;
+    result.var = VAR_unknown_code(discipline, category, number);
   }
   MESS_print(kDebugC, "GPARAM: %s %s %d\n", result.abbr, result.units, result.var);
   return result;

@@ -150,7 +150,7 @@ void fill_record(const Bulletin &b, int var, GridRecord *g, int mode) {
   g->version = 1;
   g->ltype = b.ltype;
   g->level = b.level;
-  g->time = b.fhour;
+  g->time = VAR_hour_code(b.fhour);
   g->var = var;
   g->units[0] = '\0';
   const int32_t seconds = reference_time(b, &g->base_date);

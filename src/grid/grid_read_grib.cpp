@@ -163,6 +163,14 @@ int header_fast_path(const GridFile *f, GridRecord *g, int mode, const char *lin
   return 0;
 }
 
+// The codes of derived products (probabilities, ensemble products of unknown
+// parameters) and of unknown parameters hold neither their label nor their
+// units: such grids are described from their products, not from the header
+// file line.
+bool described_by_product(int var) {
+  return VAR_is_product_code(var) || VAR_unknown_parts(var, nullptr, nullptr, nullptr);
+}
+
 // Results of decoding one grid.
 constexpr int kDecoded = 0, kNoProduct = 1, kDamaged = -1;
 
@@ -312,7 +320,8 @@ int grid_read_grib(int handle, GridRecord *grid, int mode, int *grid_number) {
     // Found from the GRIB file only when asked for (a raw copy).
     s.msg_pos = kMsgPosUnknown;
     s.msg_grid = n;
-    return header_fast_path(f, grid, mode, s.hdr_text);
+    const int rc = header_fast_path(f, grid, mode, s.hdr_text);
+    if (!described_by_product(grid->var)) return rc;
   }
   GRIB_set_context(f->path.c_str(), n);
   if (f->hdr_fp && !hdr_position(handle, f, s, n)) return -1;

@@ -308,6 +308,7 @@ int grid_read_netcdf_foreign(int handle, GridRecord *grid, int mode, int *grid_n
   const int32_t seconds = reference_seconds(f, &grid->base_date);
   const char *qp = getenv("GRIBQP");
   if (fd.code == 50 && qp) grid->time += atoi(qp);
+  grid->time = VAR_hour_code(grid->time);  // the files count forecast hours
   if (mode != 0) return 0;
   make_labels(f, fd, seconds, grid);
   if (!read_values(f, fd, k, wrap, grid)) {

@@ -94,9 +94,7 @@ int GRD_parse_params(const char *text, GridSpec *wanted, int *grid_type) {
 int GRD_test(const GridRecord *g, const GridSpec *wanted, int grid_type) {
   bool var = false;
   for (int v : wanted->var) var = var || (v != -9999 && v == g->var);
-  bool time = true;
-  if (wanted->time > 1000) time = wanted->time == g->time;
-  else if (wanted->time != -9999) time = wanted->time == g->time % 1000;
+  const bool time = VAR_time_matches(wanted->time, g->time);
   const bool ok = var && (wanted->ltype == -9999 || wanted->ltype == g->ltype) &&
                   (wanted->level == -9999 || wanted->level == g->level) && time &&
                   (grid_type == -9999 || grid_type == g->type);

@@ -31,6 +31,23 @@ int VAR_make_datalevel(int time_code, int ltype, int level, char *buf, size_t si
 int VAR_make_datatype(int time_code, int ltype, int level, int var, const char *units, char *buf, size_t size);
 int VAR_set_model_str(const char *text);
 
+// The variable code space (the README lists it): 0-999 are the variables of
+// the variable table; 1000-255255255 edition 2 parameters that the lookup table
+// does not know, as discipline x 1000000 + category x 1000 + number, with 999
+// standing for category 0 of discipline 0 (a bare number would be a variable of
+// the table) and for discipline 19; 19000000-19999999 ensemble members, means
+// and spreads of a variable of the table; from 1000000000 on, derived products
+// whose description does not fit the code: 1910000000-1929999999 probability
+// products in the fixed form, 1000000000-1899999999 checksum codes.
+// The unknown-parameter code, or -9999 when a part is not an octet.
+int VAR_unknown_code(int discipline, int category, int number);
+// The parts of an unknown-parameter code; false (parts untouched) for other codes.
+bool VAR_unknown_parts(int code, int *discipline, int *category, int *number);
+// A derived product's code: its label cannot be made from the code alone.
+bool VAR_is_product_code(int code);
+// A probability product's code in the fixed form.
+bool VAR_is_probability_code(int code);
+
 // The variable table in file order, read on first use (and tried again while
 // it could not be opened).  The selection decoders search it directly.
 const std::vector<VarEntry> &VAR_var_list();
@@ -59,6 +76,54 @@ template <size_t N> int VAR_make_datalevel(int t, int ltype, int level, char (&b
 template <size_t N> int VAR_make_datatype(int t, int ltype, int level, int var, const char *units, char (&buf)[N]) {
   return VAR_make_datatype(t, ltype, level, var, units, buf, N);
 }
+
+// ---- time codes ----------------------------------------------------------------
+// A time code says what a grid holds in time: range × 1000000 + start × 1000 +
+// end, the range a kind of period (0 or 1 a plain forecast, 2 "rng", 3 "avg",
+// 4 "acc", 5 "dif", 6 "max", 7 "min", 13 "iavg", 18 "var", 23 "uavg"), start
+// and end the forecast hours the period starts and ends at (801-899 days,
+// 901-999 months).  Periods the hours cannot hold take the unit form
+// S × 100000000 + range × 1000000 + start × 1000 + end, start and end counted
+// in unit S: 1 minute, 2 hour, 3 day, 4 month, 5 year, 6 decade, 7 30 years,
+// 8 century, 11 3 hours, 12 6 hours, 13 12 hours, 14 second, 15 15 minutes,
+// 16 30 minutes, 17 5 minutes.  -9999 is a missing time.
+
+// An offset from the reference time: seconds, or calendar months, which have
+// no fixed length (a code never mixes the two).
+struct TimeOffset {
+  int64_t seconds = 0;
+  int64_t months = 0;
+  bool in_days = false;  // counted in days by the code: shown as days
+};
+bool operator==(const TimeOffset &a, const TimeOffset &b);  // the same offset, however counted
+
+struct TimeSpan {
+  int range = 0;
+  TimeOffset start;
+  TimeOffset end;
+};
+
+// Takes a code apart; false for a missing time (and a unit form with no unit).
+bool VAR_split_time(int code, TimeSpan *span);
+
+// The form a code prefers for periods given in days or months: the day
+// (800 + n) or month (900 + n) fields while n is below 100.
+enum class TimeForm { hours, days, months };
+// The code of a period: the hour form when it holds it (or the preferred day
+// or month form), else the unit form in the finest unit that counts both
+// offsets exactly up to 999; -9999 when none does (negative offsets, mixed
+// seconds and months, or a plain range with a start).
+int VAR_time_code(int range, const TimeOffset &start, const TimeOffset &end, TimeForm prefer = TimeForm::hours);
+// A whole number of hours as an offset.
+TimeOffset VAR_hours(int64_t hours);
+// The code of a plain forecast of that many hours: the hours themselves below
+// 800 (negative ones and -9999 as they are), else the unit form.
+int VAR_hour_code(int hours);
+// Whether a grid of time code `code` is one a selection of time code `wanted`
+// asks for: a plain step matches every grid whose period ends then, a period
+// the same period; -9999 matches every grid.  Codes are compared by what they
+// mean, so 48 hours and 2 days are the same step.
+bool VAR_time_matches(int wanted, int code);
 
 // ---- selections: time, level and variable texts ------------------------------
 

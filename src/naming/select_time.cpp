@@ -21,6 +21,7 @@ constexpr int kNotUnderstood = 0;
 constexpr int kRelative = 1;
 constexpr int kGiven = 2;
 constexpr long long kOtherRange = 2000000;
+constexpr long long kNoCode = 1LL << 40;  // a step no time code holds: not understood
 
 struct RangeWord {
   const char *word;
@@ -60,12 +61,38 @@ long long range_offset(const std::string &word) {
   return kOtherRange;
 }
 
-// A period of the given length that ends at hour `end`.
+// A period of the given length that ends at hour `end`, in the hour form.
 long long period(long long end, const TimeText &t) {
   return end * 1001 - static_cast<long long>(t.length) * 1000 + range_offset(t.word);
 }
 
 long long with_period(long long end, const TimeText &t) { return has_word(t) ? period(end, t) : end; }
+
+// A step counted in some unit: hours, minutes or calendar months.
+struct StepUnit {
+  int64_t seconds;  // 0 for months
+};
+constexpr StepUnit kHourUnit{3600};
+
+TimeOffset offset_of(long long n, StepUnit u) {
+  TimeOffset t;
+  if (u.seconds == 0)
+    t.months = n;
+  else
+    t.seconds = n * u.seconds;
+  return t;
+}
+
+// The code of a step `end` (and, with a range word, a period of the text's
+// length that ends there): the hour form while the hours hold it, else the
+// unit form.
+long long step_code(long long end, const TimeText &t, StepUnit u) {
+  if (u.seconds == kHourUnit.seconds && end >= 0 && end < 800) return with_period(end, t);
+  const int range = has_word(t) ? static_cast<int>(range_offset(t.word) / 1000000) : 0;
+  const TimeOffset start = offset_of(has_word(t) ? end - t.length : 0, u);
+  const int code = VAR_time_code(range, start, offset_of(end, u), u.seconds == 0 ? TimeForm::months : TimeForm::hours);
+  return code == kMissing ? kNoCode : code;
+}
 
 bool starts_with_digit_after(const std::string &head, char first) {
   return head.size() > 1 && head[0] == first && std::isdigit(static_cast<unsigned char>(head[1])) != 0;
@@ -86,7 +113,8 @@ long long relative_time(const TimeText &t) {
   return def;
 }
 
-// Hours with an optional unit: "12", "2day", "1.5day", "3d", "2e".
+// A step with an optional unit: "12", "12hr", "2day", "1.5day", "3d", "2e",
+// "90min", "3mon".
 long long hours_time(const TimeText &t) {
   const size_t size = t.head.size() + 1;
   std::vector<char> unit(size, '\0');
@@ -95,7 +123,9 @@ long long hours_time(const TimeText &t) {
   long long end = hours;
   if (strcasecmp(unit.data(), "day") == 0 || strcasecmp(unit.data(), "d") == 0) end = end * 24;
   if (strcasecmp(unit.data(), ".5day") == 0 || strcasecmp(unit.data(), "e") == 0) end = end * 24 + 12;
-  return with_period(end, t);
+  if (strcasecmp(unit.data(), "min") == 0) return step_code(end, t, StepUnit{60});
+  if (strcasecmp(unit.data(), "mon") == 0) return step_code(end, t, StepUnit{0});
+  return step_code(end, t, kHourUnit);
 }
 
 // Stores a computed code; a code that does not fit is not understood.
@@ -124,9 +154,11 @@ int VAR_dec_time(const char *text, int *time) {
   }
   if (head == "miss") return store(kMissing, kGiven, time);
   if (head == "init" || head == "in") return store(0, kGiven, time);
-  if (starts_with_digit_after(head, 'h')) return store(with_period(number_after_first(head), t), kGiven, time);
-  if (starts_with_digit_after(head, 'd')) return store(number_after_first(head) * 24LL, kGiven, time);
-  if (starts_with_digit_after(head, 'e')) return store(number_after_first(head) * 24LL + 12, kGiven, time);
+  if (starts_with_digit_after(head, 'h')) return store(step_code(number_after_first(head), t, kHourUnit), kGiven, time);
+  const TimeText plain;  // a range word after a day count is ignored
+  if (starts_with_digit_after(head, 'd')) return store(step_code(number_after_first(head) * 24LL, plain, kHourUnit), kGiven, time);
+  if (starts_with_digit_after(head, 'e'))
+    return store(step_code(number_after_first(head) * 24LL + 12, plain, kHourUnit), kGiven, time);
   if (head.empty() || std::isdigit(static_cast<unsigned char>(head[0])) == 0) return kNotUnderstood;
   return store(hours_time(t), kGiven, time);
 }

@@ -1,7 +1,8 @@
 // Variable texts of a grid selection: an abbreviation ("tmp"), a
-// variable number ("11"), an ensemble member or statistic ("ens[+2]t",
-// "ensmean[]hgt") or a grid math function ("thick-hgt"), turned into the
-// variable codes and data type of the selection record.
+// variable number ("11"), an edition 2 parameter the tables do not know
+// ("?0/1/250", as the listing shows it), an ensemble member or statistic
+// ("ens[+2]t", "ensmean[]hgt") or a grid math function ("thick-hgt"), turned
+// into the variable codes and data type of the selection record.
 #include <strings.h>
 
 #include <cctype>
@@ -138,6 +139,10 @@ int VAR_dec_var(const char *text, GridSpec *wanted) {
   const Member member = read_member(variable_name(t));
   int number = 0;
   if (!member.ensemble) std::sscanf(member.name.c_str(), "%d", &number);
+  int discipline = 0, category = 0, parameter = 0;
+  char end = '\0';
+  if (!member.ensemble && std::sscanf(member.name.c_str(), "?%d/%d/%d%c", &discipline, &category, &parameter, &end) == 3)
+    number = VAR_unknown_code(discipline, category, parameter);
   wanted->var[0] = number;
   search_table(number, member.name, *wanted);
   wanted->var[0] = naming_fit(wanted->var[0] + member.offset);

@@ -1,7 +1,7 @@
-// Time texts: the short text of a time code ("init", "12hr", "12hr-6acc ") and
-// the period part of the long time-and-level text ("6 hour acc ").  A time code
-// is range*1000000 + start*1000 + end, hours above 800 counting days and above
-// 900 months.
+// Time texts: the short text of a time code ("init", "12hr", "12hr-6acc ",
+// "90min") and the period part of the long time-and-level text ("6 hour acc ").
+// Steps are shown in hours when they are whole hours, else in minutes (or
+// seconds); calendar months as months.
 #include <cstdlib>
 #include <string>
 
@@ -9,16 +9,6 @@
 #include "naming/naming_internal.h"
 
 namespace {
-
-constexpr int missing = -9999;
-
-struct TimeParts {
-  int range;
-  int start;
-  int end;
-};
-
-TimeParts split(int code) { return TimeParts{code / 1000000, (code % 1000000) / 1000, code % 1000}; }
 
 // The range word with its trailing blank; "" for ranges without a word.
 const char *range_word(int range) {
@@ -37,37 +27,81 @@ const char *range_word(int range) {
 }
 
 // Ranges up to 9 describe a period from start to end; higher ones repeat end.
-int period_length(const TimeParts &t) { return t.range <= 9 ? std::abs(t.end - t.start) : t.end; }
+TimeOffset period_length(const TimeSpan &t) {
+  if (t.range > 9) return t.end;
+  TimeOffset n;
+  n.seconds = std::llabs(t.end.seconds - t.start.seconds);
+  n.months = std::llabs(t.end.months - t.start.months);
+  n.in_days = t.end.in_days;
+  return n;
+}
+
+// The unit a set of offsets is counted in, with its short and long names.
+struct ShownUnit {
+  int64_t seconds;  // 0: calendar months
+  const char *short_name;
+  const char *long_name;
+};
+
+constexpr ShownUnit kMonths{0, "mon", "month"};
+constexpr ShownUnit kDays{86400, "day", "day"};
+constexpr ShownUnit kHours{3600, "hr", "hour"};
+constexpr ShownUnit kMinutes{60, "min", "min"};
+constexpr ShownUnit kSeconds{1, "sec", "sec"};
+
+// The coarsest of hours, minutes and seconds that counts every offset whole;
+// months when the offsets are in months.
+ShownUnit shown_unit(const TimeOffset &a, const TimeOffset &b) {
+  if (a.seconds == 0 && b.seconds == 0 && (a.months != 0 || b.months != 0)) return kMonths;
+  if (a.seconds % 3600 == 0 && b.seconds % 3600 == 0) return kHours;
+  if (a.seconds % 60 == 0 && b.seconds % 60 == 0) return kMinutes;
+  return kSeconds;
+}
+
+long long count(const TimeOffset &t, const ShownUnit &u) {
+  return u.seconds == 0 ? static_cast<long long>(t.months) : static_cast<long long>(t.seconds / u.seconds);
+}
+
+bool is_zero(const TimeOffset &t) { return t.seconds == 0 && t.months == 0; }
+
+// A code that mixes months with a fixed step has no common unit: its fields
+// are shown as the hour form shows them.
+bool mixed(const TimeOffset &a, const TimeOffset &b) {
+  return (a.months != 0 && b.seconds != 0) || (a.seconds != 0 && b.months != 0);
+}
 
 }  // namespace
 
 // A missing time reads "miss", the word time selections accept for it,
 // rather than a forecast hour of -999.
 std::string naming_time_short(int code) {
-  if (code == missing) return "miss";
-  const TimeParts t = split(code);
+  TimeSpan t;
+  if (!VAR_split_time(code, &t)) return "miss";
   std::string out;
   if (t.range < 2) {
-    if (t.end == 0) return "init";
-    append_format(out, "%dhr", t.end);
+    if (is_zero(t.end)) return "init";
+    const ShownUnit u = shown_unit(t.end, t.end);
+    append_format(out, "%lld%s", count(t.end, u), u.short_name);
     return out;
   }
-  append_format(out, "%dhr-%d%s", t.end, period_length(t), range_word(t.range));
+  const TimeOffset n = period_length(t);
+  if (mixed(t.end, n)) {
+    append_format(out, "%dhr-%d%s", code % 1000, std::abs(code % 1000 - (code % 1000000) / 1000), range_word(t.range));
+    return out;
+  }
+  const ShownUnit u = shown_unit(t.end, n);
+  append_format(out, "%lld%s-%lld%s", count(t.end, u), u.short_name, count(n, u), range_word(t.range));
   return out;
 }
 
 std::string naming_period_long(int code) {
-  const TimeParts t = split(code);
-  if (t.range < 2) return std::string();
-  const int n = period_length(t);
+  TimeSpan t;
+  if (!VAR_split_time(code, &t) || t.range < 2) return std::string();
+  const TimeOffset n = period_length(t);
+  ShownUnit u = shown_unit(n, n);
+  if (n.in_days && n.seconds % kDays.seconds == 0 && n.months == 0) u = kDays;
   std::string out;
-  if (t.end < 800) {
-    append_format(out, "%d hour ", n);
-  } else if (t.end < 900) {
-    append_format(out, "%d day ", n);
-  } else {
-    append_format(out, "%d month ", n);
-  }
+  append_format(out, "%lld %s ", count(n, u), u.long_name);
   out += range_word(t.range);
   return out;
 }

@@ -52,6 +52,26 @@ const VarEntry *find_number(int number) {
   return nullptr;
 }
 
+// The description of a code that is not a variable of the table: an unknown
+// edition 2 parameter by its parts, a derived product by its code.  False for
+// codes whose last three digits name the variable.
+bool code_text(int var, std::string &text) {
+  int discipline = 0, category = 0, number = 0;
+  if (VAR_unknown_parts(var, &discipline, &category, &number)) {
+    append_format(text, "Unknown parameter %d/%d/%d", discipline, category, number);
+    return true;
+  }
+  if (VAR_is_probability_code(var)) {
+    append_format(text, "Probability product %d", var);
+    return true;
+  }
+  if (VAR_is_product_code(var)) {
+    append_format(text, "Product %d", var);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void naming_reset_variables() { state = VariableState{}; }
@@ -95,6 +115,12 @@ int VAR_search_var_num(const char *abbr) {
 
 const char *VAR_abbr(char *buf, size_t size, int var) {
   if (buf == nullptr || size == 0) return buf;
+  int discipline = 0, category = 0, number = 0;
+  if (VAR_unknown_parts(var, &discipline, &category, &number)) {
+    std::string text;
+    append_format(text, "?%d/%d/%d", discipline, category, number);
+    return naming_finish(text, buf, size);
+  }
   const VarEntry *entry = find_number(var);
   if (entry == nullptr) {
     MESS_print(0x40000000, "VAR_abbr: no var: %d\n", var);
@@ -106,13 +132,15 @@ const char *VAR_abbr(char *buf, size_t size, int var) {
 const char *VAR_str(char *buf, size_t size, int var, const char *units) {
   if (buf == nullptr || size == 0) return buf;
   const int number = var % 1000;
-  const VarEntry *entry = find_number(number);
   std::string text;
-  if (entry == nullptr) {
-    MESS_print(0x40000000, "VAR_str: no var: %d\n", number);
-    append_format(text, "v%d", number);
-  } else {
-    text = PLT_get_label_type() < 0 ? entry->abbr : entry->desc;
+  if (!code_text(var, text)) {
+    const VarEntry *entry = find_number(number);
+    if (entry == nullptr) {
+      MESS_print(0x40000000, "VAR_str: no var: %d\n", number);
+      append_format(text, "v%d", number);
+    } else {
+      text = PLT_get_label_type() < 0 ? entry->abbr : entry->desc;
+    }
   }
   if (units != nullptr && units[0] != '\0') append_format(text, " (%s)", units);
   return naming_finish(text, buf, size);

@@ -170,6 +170,16 @@ TEST_F(DateLabel, ValidTimeFromReferenceDate) {
       {12, "NAM", make_date(2040, 6, 1, 0), "12 hour NAM valid 12Z FRI  1 JUN 40"},
       // out-of-range reference fields count as defaults
       {0, "NAM", make_date(-1, 13, 0, 30), "NAM analysis for 00Z  1 JAN 80"},
+      // days and months move the valid time by days and calendar months
+      {805, "NAM", at00, "5 day NAM valid 0Z SUN 15 JAN 12"},
+      {903, "NAM", at00, "3 month NAM valid 0Z TUE 10 APR 12"},
+      {901, "NAM", make_date(2012, 1, 31, 0), "1 month NAM valid 0Z WED 29 FEB 12"},
+      // steps off the hour read in minutes, and so does their valid time
+      {100000090, "NAM", at00, "90 min NAM valid 0130Z TUE 10 JAN 12"},
+      {104045060, "NAM", at00, "1 hour NAM valid 1Z TUE 10 JAN 12"},
+      {1400000030, "NAM", at00, "30 sec NAM valid 0Z TUE 10 JAN 12"},
+      // long steps: 1104 hours in 3-hour units
+      {1100000368, "NAM", at00, "46 day NAM valid 0Z SAT 25 FEB 12"},
   };
   for (const Case &c : cases) EXPECT_EQ(label_for_time(c.code, c.model, c.date), c.text) << c.code;
 }

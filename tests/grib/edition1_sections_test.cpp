@@ -108,6 +108,23 @@ TEST(GribEdition1Pds, TimeCodes) {
       {1, 6, 12, 113, 4, 13006048},
       {2, 1, 1, 118, 3, 18801803},             // days add 800
       {1, 0, 6, 123, 4, 23000024},
+      // every unit gives its real step
+      {0, 90, 0, 0, 0, 100000090},             // minutes
+      {0, 120, 0, 0, 0, 2},                    // whole hours in minutes
+      {10, 2, 0, 0, 0, 6},                     // 3-hour units
+      {11, 2, 0, 0, 0, 12},                    // 6-hour units
+      {13, 3, 0, 0, 0, 100000045},             // 15-minute units
+      {14, 3, 0, 0, 0, 100000090},             // 30-minute units
+      {254, 30, 0, 0, 0, 1400000030},          // seconds
+      {4, 2, 0, 0, 0, 924},                    // years count months
+      {0, 15, 30, 4, 0, 104015030},            // a 15-minute accumulation
+      // long steps are never folded onto short ones
+      {1, 4, 80, 10, 0, 1100000368},           // 1104 hours, P1 over both octets
+      {1, 3, 8, 10, 0, 776},                   // 776 hours stay hours
+      {1, 3, 32, 10, 0, 200000800},            // 800 hours are not zero days
+      {2, 0, 46, 10, 0, 846},                  // 46 days
+      {6, 2, 0, 0, 0, 400000720},              // 2 x 30 years
+      {9, 2, 0, 0, 0, -9999},                  // a unit GRIB does not define
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.range * 100 + c.unit);

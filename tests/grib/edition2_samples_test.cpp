@@ -15,9 +15,11 @@
 
 #include "../test_support.h"
 #include "config/config.h"
+#include "date/date.h"
 #include "domain/domain.h"
 #include "grib/grib.h"
 #include "grid/grid.h"
+#include "naming/naming.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ KEYS = ["centre", "generatingProcessIdentifier", "dataDate", "dataTime", "discip
         "parameterNumber", "productDefinitionTemplateNumber", "indicatorOfUnitOfTimeRange", "forecastTime",
         "typeOfStatisticalProcessing", "lengthOfTimeRange", "typeOfEnsembleForecast", "perturbationNumber",
         "typeOfFirstFixedSurface", "typeOfSecondFixedSurface", "scaledValueOfFirstFixedSurface",
-        "gridDefinitionTemplateNumber", "Nj"]
+        "gridDefinitionTemplateNumber", "Nj", "indicatorOfUnitForTimeRange", "validityDate", "validityTime"]
 centres = {}
 
 def get(h, key, kind=int):
@@ -58,6 +60,21 @@ def centre(h):
         centres[key] = "%.5f %.5f" % (la, (lo + 180) % 360 - 180)
     return centres[key]
 
+def consistent_interval(h):
+    """Whether the end of the overall time interval a product states is its
+    reference time plus forecast time plus length, as ecCodes takes it."""
+    if not ec.codes_is_defined(h, "yearOfEndOfOverallTimeInterval"):
+        return True
+    import datetime
+    keys = ("year", "month", "day", "hour", "minute", "second")
+    end = datetime.datetime(*[ec.codes_get(h, k + "OfEndOfOverallTimeInterval") for k in keys])
+    date, time = ec.codes_get(h, "dataDate"), ec.codes_get(h, "dataTime")
+    ref = datetime.datetime(date // 10000, date // 100 % 100, date % 100, time // 100, time % 100)
+    units = {0: 60, 1: 3600, 2: 86400, 10: 10800, 11: 21600, 12: 43200, 13: 1}
+    step = (ec.codes_get(h, "forecastTime") * units[ec.codes_get(h, "indicatorOfUnitOfTimeRange")] +
+            ec.codes_get(h, "lengthOfTimeRange") * units[ec.codes_get(h, "indicatorOfUnitForTimeRange")])
+    return ref + datetime.timedelta(seconds=step) == end
+
 with open(sys.argv[1], "rb") as f:
     while True:
         h = ec.codes_grib_new_from_file(f)
@@ -67,6 +84,8 @@ with open(sys.argv[1], "rb") as f:
         quasi = ec.codes_is_defined(h, "pl") and ec.codes_get_size(h, "pl") > 0
         nx = max(ec.codes_get_array(h, "pl")) if quasi else (ec.codes_get(h, "Ni") if gdt in (0, 10, 20, 30) else 0)
         line = [get(h, k) for k in KEYS] + [str(nx), str(int(quasi))]
+        if not consistent_interval(h):
+            line[-4] = line[-3] = "M"  # the product contradicts itself: ecCodes' validity is not compared
         line += [get(h, k, float) for k in ("level", "topLevel", "bottomLevel")]
         line.append(ec.codes_get(h, "typeOfLevel"))
         if gdt == 0 and not quasi:
@@ -83,7 +102,7 @@ constexpr long kM = -999999;  // a key ecCodes gives as missing
 
 struct Keys {
   long centre, process, date, time, discipline, category, number, pdt, unit, ftime, stat, length, ens_type, pert,
-      type1, type2, value1, gdt, ny, nx, quasi;
+      type1, type2, value1, gdt, ny, length_unit, valid_date, valid_time, nx, quasi;
   double level, top, bottom;
   std::string level_name;
   std::vector<double> grid;  // lat/lon corners and increments, or the centre of a projected grid
@@ -95,10 +114,11 @@ bool parse(const std::string &line, Keys &k) {
   std::istringstream in(line);
   std::vector<std::string> items;
   for (std::string item; in >> item;) items.push_back(item);
-  if (items.size() < 25) return false;
+  if (items.size() < 28) return false;
   long *fields[] = {&k.centre, &k.process, &k.date, &k.time, &k.discipline, &k.category, &k.number,
                     &k.pdt, &k.unit, &k.ftime, &k.stat, &k.length, &k.ens_type, &k.pert, &k.type1,
-                    &k.type2, &k.value1, &k.gdt, &k.ny, &k.nx, &k.quasi};
+                    &k.type2, &k.value1, &k.gdt, &k.ny, &k.length_unit, &k.valid_date, &k.valid_time,
+                    &k.nx, &k.quasi};
   size_t i = 0;
   for (long *f : fields) *f = number_of(items[i++]);
   k.level = items[i] == "M" ? kM : std::stod(items[i]);
@@ -147,11 +167,37 @@ long expected_var(const Keys &k) {
   return 19300000 + (type - 1) * 20000 + k.pert * 1000 + base;
 }
 
+// An offset of n GRIB edition 2 time units.
+TimeOffset in_unit(long unit, long n) {
+  static const std::map<long, int64_t> seconds = {{0, 60},     {1, 3600},   {2, 86400},
+                                                  {10, 10800}, {11, 21600}, {12, 43200}, {13, 1}};
+  TimeOffset t;
+  t.seconds = n * seconds.at(unit);
+  return t;
+}
+
 long expected_time(const Keys &k) {
-  if (k.pdt != 8 && k.pdt != 11 && k.pdt != 12) return k.ftime;
-  static const std::map<long, long> base = {{0, 3000000}, {1, 4000000}, {2, 6000000}, {3, 7000000}, {4, 5000000}};
-  const auto b = base.find(k.stat);
-  return (b == base.end() ? 2000000 : b->second) + k.ftime * 1000 + k.ftime + k.length;
+  const TimeOffset start = in_unit(k.unit, k.ftime);
+  if (k.pdt != 8 && k.pdt != 11 && k.pdt != 12) return VAR_time_code(0, TimeOffset{}, start);
+  static const std::map<long, int> range = {{0, 3}, {1, 4}, {2, 6}, {3, 7}, {4, 5}};
+  const auto r = range.find(k.stat);
+  TimeOffset end = in_unit(k.length_unit, k.length);
+  end.seconds += start.seconds;
+  return VAR_time_code(r == range.end() ? 2 : r->second, start, end);
+}
+
+// The valid time the grid's reference time and time code give, as
+// YYYYMMDDhhmm; ecCodes gives it as validityDate and validityTime.
+long long valid_time(const GridRecord &g) {
+  TimeSpan t;
+  if (!VAR_split_time(g.time, &t)) return -1;
+  DateRec d = g.base_date;
+  if (d.minute == DATE_MISSING) d.minute = 0;
+  d.second = 0;
+  const int32_t at = static_cast<int32_t>(DATE_num_sec(&d) + t.end.seconds);
+  DateRec v{};
+  DATE_get_gmdate(&at, &v);
+  return ((v.year * 100LL + v.month) * 100 + v.day) * 10000 + v.hour * 100 + v.minute;
 }
 
 // Level type and value from ecCodes' level names and values in their own units.
@@ -257,6 +303,9 @@ TEST_P(Edition2Samples, DescriptionAgreesWithEcCodes) {
     EXPECT_EQ(g.model, k.process);
     EXPECT_EQ(g.var, expected_var(k));
     EXPECT_EQ(g.time, expected_time(k));
+    if (k.valid_date != kM) {
+      EXPECT_EQ(valid_time(g), k.valid_date * 10000 + k.valid_time);
+    }
     check_level(k, g);
     check_domain(k, g, GetParam().tolerance);
     EXPECT_STRNE(g.info, "");

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/config.h"
@@ -15,6 +17,7 @@
 #include "grib/grib.h"
 #include "grid/grid.h"
 #include "grid/grid_state.h"
+#include "naming/naming.h"
 #include "grib_builder.h"
 #include "grib_test_file.h"
 
@@ -191,16 +194,19 @@ Bytes time_range(int year, int month, int day, int hour, int process, int unit, 
   return b;
 }
 
-// Octets 35 to 47 of the probability templates.
+// Octets 35 to 47 of the probability templates; a scale of 0xFF writes the
+// limit as missing (all octets ones).
 Bytes probability(int type, int low_scale, int64_t low, int up_scale, int64_t up) {
   Bytes b;
   put_uint(b, 0, 1);
   put_uint(b, 1, 1);
   put_uint(b, type, 1);
   put_uint(b, low_scale, 1);
-  put_sm(b, low, 4);
+  if (low_scale == 0xFF) put_uint(b, 0xFFFFFFFFu, 4);
+  else put_sm(b, low, 4);
   put_uint(b, up_scale, 1);
-  put_sm(b, up, 4);
+  if (up_scale == 0xFF) put_uint(b, 0xFFFFFFFFu, 4);
+  else put_sm(b, up, 4);
   return b;
 }
 
@@ -237,7 +243,7 @@ struct Field {
   std::vector<unsigned char> bitmap;
   bool unplaceable = false;
   int prob_var = 0, prob_type = 0;
-  float prob_low = 0.0f, prob_up = 0.0f;
+  double prob_low = 0.0, prob_up = 0.0;
 };
 
 struct Walk {
@@ -741,16 +747,22 @@ TEST_F(Edition2Sections, TimeCodes) {
   const Bytes ens_member = {1, 3, 20};
   const Case cases[] = {
       {0, 1, 12, {}, 12},
-      {0, 0, 90, {}, 90},                                                    // minutes, as sent
+      {0, 0, 90, {}, 100000090},                                             // 90 minutes
+      {0, 0, 120, {}, 2},                                                    // whole hours in minutes
+      {0, 2, 2, {}, 802},                                                    // days
+      {0, 10, 368, {}, 1100000368},                                          // 1104 h in 3-hour units
+      {0, 1, 1104, {}, 1100000368},                                          // the same step in hours
       {8, 1, 0, time_range(2012, 1, 10, 18, 1, 1, 6), 4000006},              // 6-hour accumulation
       {8, 1, 66, time_range(2012, 1, 13, 18, 0, 1, 6), 3066072},             // average 66-72 h
       {8, 1, 12, time_range(2012, 1, 11, 12, 2, 1, 12), 6012024},            // maximum
       {8, 1, 12, time_range(2012, 1, 11, 12, 3, 1, 12), 7012024},            // minimum
       {8, 11, 1, time_range(2012, 1, 11, 0, 4, 11, 1), 5006012},             // 6-hour units
       {8, 1, 6, time_range(2012, 1, 11, 12, 255, 1, 6), 2006012},            // other process
-      // A length sent as missing is the time to the end of the interval.
-      // (From 10 Jan 12:30 to 11 Jan 12:00: 23 whole hours.)
-      {8, 1, 6, time_range(2012, 1, 11, 12, 255, 1, kAllOnes), 2006023},
+      // A length sent as missing is the time to the end of the interval:
+      // from 10 Jan 12:30 to 11 Jan 12:00, 23.5 hours (5-minute units, 72 to 282).
+      {8, 1, 6, time_range(2012, 1, 11, 12, 255, 1, kAllOnes), 1702072282},
+      // Forecast time in minutes, length in hours (each counted in its own unit).
+      {8, 0, 60, time_range(2012, 1, 10, 14, 1, 1, 1), 4001002},
       {11, 1, 0, ens_member + time_range(2012, 1, 15, 12, 1, 1, 120), 4000120},
       {11, 1, 0, ens_member + time_range(2012, 1, 15, 12, 9, 1, 120), 2000120},  // any other process
       {12, 1, 24, Bytes{0, 20} + time_range(2012, 1, 12, 12, 0, 1, 24), 3024048},
@@ -814,42 +826,88 @@ TEST_F(Edition2Sections, PlainFieldAfterAnEnsembleMemberIsNoMember) {
   EXPECT_EQ(std::string(w.fields[1].rec.info).find("Ens"), std::string::npos) << w.fields[1].rec.info;
 }
 
+// A probability of total precipitation at the surface; rest is octets 35 on.
+Pds precipitation_probability(int tmpl, int process, const Bytes &rest) {
+  Pds p;
+  p.tmpl = tmpl;
+  p.process = process;
+  p.category = 1;
+  p.number = 8;
+  p.type1 = 1;
+  p.value1 = 0;
+  p.rest = rest;
+  return p;
+}
+
+// Probability types by template and generating process, limits with their own
+// scales (negative, large, missing); code 0 stands for a checksum code.
 TEST_F(Edition2Sections, ProbabilityForecasts) {
   struct Case {
     int tmpl, process;
     Bytes rest;
     int prob_type;
-    float low, up;
+    double low, up;
     const char *clause;
+    int code;
   };
+  const double nan = std::nan("");
   const Bytes range = time_range(2012, 1, 11, 12, 1, 1, 24);
   const Case cases[] = {
-      {5, 4, probability(1, 0, 0, 2, 25), 2, 0.0f, 0.25f, "above 0.25"},
-      {5, 2, probability(0, 1, -50, 0, 0), 1, -5.0f, 0.0f, "below -5.00"},  // negative limits
-      {9, 5, probability(2, 0, 1, 0, 3) + range, 6, 1.0f, 3.0f, "in 1.00-3.00"},
-      {9, 2, probability(3, 0, 10, 0, 0) + range, 7, 10.0f, 0.0f, "above 10.00"},
-      {9, 2, probability(4, 0, 0, 0, 20) + range, 8, 0.0f, 20.0f, "below 20.00"},
+      {5, 4, probability(1, 0, 0, 2, 25), 2, 0.0, 0.25, "Ens prob (%) Total precipitation above 0.25", 1910612925},
+      {5, 2, probability(0, 1, -50, 0, 0), 1, -5.0, 0.0, "Ens prob (%) Total precipitation below -5.00", 0},
+      {9, 5, probability(2, 0, 1, 0, 3) + range, 6, 1.0, 3.0, "Prob (%) Total precipitation in 1.00-3.00", 0},
+      {9, 2, probability(3, 0, 10, 0, 0) + range, 7, 10.0, 0.0, "Prob (%) Total precipitation above 10.00", 1910617110},
+      {9, 2, probability(4, 0, 0, 0, 20) + range, 8, 0.0, 20.0, "Prob (%) Total precipitation below 20.00", 1910618120},
+      // Limits alone in an ensemble, or in template 4.9 from an ensemble.
+      {5, 4, probability(3, 0, 5, 0xFF, 0) + range, 7, 5.0, nan, "above 5.00", 1910617050},
+      {5, 4, probability(4, 0xFF, 0, 0, 5) + range, 8, nan, 5.0, "below 5.00", 1910618050},
+      {9, 4, probability(0, 0, 1, 0xFF, 0) + range, 1, 1.0, nan, "Ens prob (%) Total precipitation below 1.00", 1910611010},
+      // A negative scale, a large one, a scale octet of sign and zero, a missing limit.
+      {9, 2, probability(3, 0x81, 5, 0xFF, 0) + range, 7, 50.0, nan, "above 50.00", 1910617150},
+      {9, 2, probability(3, 10, 12345, 0xFF, 0) + range, 7, 1.2345e-6, nan, "above 1.2345e-06", 0},
+      {9, 2, probability(3, 0x80, 7, 0xFF, 0) + range, 7, 7.0, nan, "above 7.00", 1910617070},
+      {9, 2, probability(3, 0xFF, 0, 0xFF, 0) + range, 7, nan, nan, "above missing", 0},
+      // Types without limits of their own or unknown to the package.
+      {9, 2, probability(5, 0, 2, 0xFF, 0) + range, 9, 2.0, nan, "equal to 2.00", 0},
+      {9, 2, probability(6, 0xFF, 0, 0xFF, 0) + range, 10, nan, nan, "above normal", 0},
+      {9, 2, probability(8, 0xFF, 0, 0xFF, 0) + range, 12, nan, nan, "below normal", 0},
+      {9, 2, probability(200, 0, 1, 0, 2) + range, 0, 1.0, 2.0, "type 200 1.00-2.", 0},  // the label is cut
   };
+  std::set<int> codes;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.clause);
-    Pds p;
-    p.tmpl = c.tmpl;
-    p.process = c.process;
-    p.category = 1;
-    p.number = 8;  // total precipitation
-    p.type1 = 1;
-    p.value1 = 0;
-    p.rest = c.rest;
-    const Walk w = walk(message(small_latlon(), pds(p)));
+    const Walk w = walk(message(small_latlon(), pds(precipitation_probability(c.tmpl, c.process, c.rest))));
     ASSERT_EQ(w.fields.size(), 1u);
     const Field &f = w.fields[0];
     EXPECT_EQ(f.prob_var, 61);
     EXPECT_EQ(f.prob_type, c.prob_type);
-    EXPECT_FLOAT_EQ(f.prob_low, c.low);
-    EXPECT_FLOAT_EQ(f.prob_up, c.up);
-    EXPECT_STREQ(w.fields[0].rec.units, "%");
-    EXPECT_EQ(w.fields[0].rec.var / 10000000, 191);
-    EXPECT_NE(std::string(w.fields[0].rec.info).find(c.clause), std::string::npos) << w.fields[0].rec.info;
+    for (const auto &[got, want] : {std::pair{f.prob_low, c.low}, std::pair{f.prob_up, c.up}}) {
+      if (std::isnan(want)) EXPECT_TRUE(std::isnan(got)) << got;
+      else EXPECT_NEAR(got, want, std::fabs(want) * 1e-12);
+    }
+    EXPECT_STREQ(f.rec.units, "%");
+    if (c.code != 0) EXPECT_EQ(f.rec.var, c.code);
+    else EXPECT_TRUE(VAR_is_product_code(f.rec.var) && !VAR_is_probability_code(f.rec.var)) << f.rec.var;
+    EXPECT_TRUE(codes.insert(f.rec.var).second) << f.rec.var;
+    EXPECT_NE(std::string(f.rec.info).find(c.clause), std::string::npos) << f.rec.info;
+  }
+}
+
+// The fields of one message that differ only by threshold (precipitation above
+// 1, 5 and 10 mm) are told apart.
+TEST_F(Edition2Sections, ProbabilityThresholdsOfOneMessage) {
+  std::vector<Bytes> sections{ids(), small_latlon()};
+  for (int mm : {1, 5, 10}) {
+    const Pds p = precipitation_probability(9, 4, probability(3, 0, mm, 0xFF, 0) + time_range(2012, 1, 11, 12, 1, 1, 24));
+    for (const Bytes &b : {pds(p), drs(6), bms(255), ds(6)}) sections.push_back(b);
+  }
+  const Walk w = walk(gribtest::grib2(sections));
+  ASSERT_EQ(w.fields.size(), 3u);
+  const int codes[] = {1910617010, 1910617050, 1910617110};
+  const char *clauses[] = {"above 1.00 kg/m^2", "above 5.00 kg/m^2", "above 10.00 kg/m^2"};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(w.fields[i].rec.var, codes[i]);
+    EXPECT_NE(std::string(w.fields[i].rec.info).find(clauses[i]), std::string::npos) << w.fields[i].rec.info;
   }
 }
 

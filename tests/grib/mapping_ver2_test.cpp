@@ -6,6 +6,7 @@
 #include "../test_support.h"
 #include "config/config.h"
 #include "grib/grib.h"
+#include "naming/naming.h"
 
 namespace {
 
@@ -79,6 +80,28 @@ TEST_F(MappingVer2, UnmatchedParameterGetsCompositeCodeAndTrace) {
   EXPECT_EQ(GRIB_get_ver2_param(7, 10, 3, 192).var, 10003192);
 }
 
+// Numbers 192 to 254 (of the discipline, category or parameter) are local:
+// only a line naming the centre gives them.  Parameters found on no line get
+// codes that are never a variable number of the table.
+TEST_F(MappingVer2, LocalParametersOnlyFromTheirCentresLines) {
+  table("0 0 1 192 rh % any centre's local number\n"
+        "7 0 1 193 t K NCEP's local number\n"
+        "0 0 192 1 hgt m local category\n"
+        "0 1 0 200 hgt m local number of discipline 1\n"
+        "0 0 1 8 apcp kg/m^2 Total precipitation\n");
+  const struct {
+    int centre, discipline, category, number, var;
+  } cases[] = {
+      {7, 0, 1, 192, 1192},     {98, 0, 1, 192, 1192}, {7, 0, 1, 193, 11},      {98, 0, 1, 193, 1193},
+      {98, 0, 192, 1, 192001}, {98, 1, 0, 200, 1000200}, {98, 0, 1, 8, 61},   {98, 0, 0, 19, 999019},
+      {98, 0, 0, 191, 999191}, {98, 19, 0, 5, 999000005},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(GRIB_get_ver2_param(c.centre, c.discipline, c.category, c.number).var, c.var)
+        << c.centre << " " << c.discipline << "/" << c.category << "/" << c.number;
+  }
+}
+
 TEST_F(MappingVer2, MatchedParameterTrace) {
   table("0 0 0 0 t K Temperature\n");
   MESS_set(1, 0x40000000);
@@ -129,7 +152,7 @@ TEST_F(MappingVer2, MalformedAndLongLinesAreSafe) {
         "0 0 0 1 " + long_abbr + " K " + long_desc + "\n"
         "0 0 0 2 t\n");                 // no units or description
   const GribParam p = GRIB_get_ver2_param(7, 0, 0, 0);
-  EXPECT_EQ(p.var, 0);
+  EXPECT_EQ(p.var, VAR_unknown_code(0, 0, 0));
   EXPECT_STREQ(p.abbr, "");
   const GribParam q = GRIB_get_ver2_param(7, 0, 0, 1);
   EXPECT_EQ(std::string(q.abbr), long_abbr.substr(0, 19));

@@ -28,8 +28,14 @@ TEST_F(NamingTexts, ShortTimeTexts) {
       {0, "init"},           {12, "12hr"},          {1000012, "12hr"},        {6000, "init"},
       {4006012, "12hr-6acc "}, {13000024, "24hr-24iavg "}, {9006012, "12hr-6"}, {10006012, "12hr-12"},
       {3012006, "6hr-6avg "},  {2000003, "3hr-3rng "},  {23000024, "24hr-24uavg "}, {18000024, "24hr-24var "},
-      {5000006, "6hr-6dif "},  {6000006, "6hr-6max "},  {7000006, "6hr-6min "},  {4000805, "805hr-805acc "},
+      {5000006, "6hr-6dif "},  {6000006, "6hr-6max "},  {7000006, "6hr-6min "},  {4000805, "120hr-120acc "},
       {-9999, "miss"},
+      // Days and months are shown as what they are, not as hours 801-999.
+      {802, "48hr"},          {904, "4mon"},         {4800802, "48hr-48acc "},
+      // The unit form: minutes, 3-hour units, months.
+      {100000090, "90min"},   {104045060, "60min-15acc "}, {1100000368, "1104hr"},
+      {1103248472, "1416hr-672avg "}, {400000003, "3mon"}, {1400000030, "30sec"},
+      {2100000001, "miss"},  // no unit 21
   };
   for (const auto &c : cases) {
     char buf[20];
@@ -109,8 +115,12 @@ TEST_F(NamingTexts, LongTimeAndLevelTexts) {
       {13000024, 0, 0, "24 hour iavg "},
       {9006012, 102, 0, "6 hour Sea level"},
       {3800805, 1, 0, "5 day avg Surface"},  // the period counts days; the number is |805-800|
-      {3000805, 1, 0, "805 day avg Surface"},
-      {3000903, 1, 0, "903 month avg Surface"},
+      {3000805, 1, 0, "5 day avg Surface"},
+      {3000903, 1, 0, "3 month avg Surface"},
+      {13000812, 1, 0, "12 day iavg Surface"},
+      {104045060, 1, 0, "15 min acc Surface"},
+      {1103248472, 1, 0, "672 hour avg Surface"},
+      {403000003, 1, 0, "3 month avg Surface"},
   };
   for (const auto &c : cases) EXPECT_EQ(long_level(c.ltype, c.level, c.time), c.text) << c.time;
 }

@@ -28,6 +28,10 @@ TEST_F(SpecTime, TextsBecomeTimeCodes) {
       {"anal", 0, 2},                {"anal-6acc", 4006000, 2},    {"init", 0, 2},
       {"in", 0, 2},                  {"miss", -9999, 2},           {"", 0, 2},
       {"time", 0, 1},                {"time-6", -6, 1},            {"time-6acc", 3994000, 1},
+      // steps the hours cannot hold take the unit form
+      {"90min", 100000090, 2},       {"75min-15acc", 104060075, 2}, {"120min", 2, 2},
+      {"1104", 1100000368, 2},       {"912hr", 200000912, 2},       {"d40", 200000960, 2},
+      {"3mon", 903, 2},              {"120mon", 400000120, 2},
   };
   for (const TimeCase &c : cases) {
     int time = 777;
@@ -37,7 +41,8 @@ TEST_F(SpecTime, TextsBecomeTimeCodes) {
 }
 
 TEST_F(SpecTime, UnknownTextsLeaveTheTime) {
-  for (const char *text : {"xyz", "-6", "h", "hx", "+12", " 12", "99999999-1acc", "99999999d", "2147483647e"}) {
+  for (const char *text : {"xyz", "-6", "h", "hx", "+12", " 12", "99999999-1acc", "99999999d", "2147483647e",
+                           "1001min"}) {
     int time = 777;
     EXPECT_EQ(VAR_dec_time(text, &time), 0) << text;
     EXPECT_EQ(time, 777) << text;

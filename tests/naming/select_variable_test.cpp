@@ -35,6 +35,8 @@ TEST_F(SpecVariable, NamesNumbersAndEnsembles) {
       {"ens[12]t", 19300011},     {"ens[c]t", 19300000},      {"ensmean[]t", 19000011},
       {"ensdev[]hgt", 19001007},  {"ensmean[t", 19000000},    {"thick-ens[-1]t", 19321011},
       {"xyz", 0},                 {"999", 999},               {"Ens[+2]t", 0},
+      {"?0/1/250", 1250},         {"?0/0/19", 999019},        {"1910617050", 1910617050},
+      {"?0/1/250x", 0},           {"?0/1/999", -9999},
   };
   for (const VarCase &c : cases) {
     GridSpec wanted;

@@ -54,6 +54,10 @@ TEST_F(ShippedTables, EveryLineReads) {
               7)
         << line;
     EXPECT_NE(VAR_search_var_num(abbr), 0) << line;  // every abbreviation is a variable
+    // Local parameters are each centre's own: no line for any centre gives one.
+    const bool local = (discipline >= 192 && discipline <= 254) || (category >= 192 && category <= 254) ||
+                       (number >= 192 && number <= 254);
+    EXPECT_FALSE(local && centre == 0) << line;
   }
   EXPECT_EQ(VAR_read_varfile(), 1);
   EXPECT_EQ(VAR_var_list().size(), table_lines("variable.lup").size());
@@ -68,6 +72,7 @@ TEST_F(ShippedTables, EditionTwoParametersNameTheirEditionOneVariables) {
       {7, 0, 0, 0, 11},    {98, 0, 0, 0, 11},   {7, 0, 3, 5, 7},     {7, 0, 2, 2, 33},  {7, 0, 2, 3, 34},
       {7, 0, 1, 1, 52},    {7, 0, 3, 1, 2},     {7, 0, 1, 8, 61},    {7, 0, 3, 192, 130}, {7, 2, 0, 192, 144},
       {7, 10, 0, 3, 100},  {7, 0, 191, 193, 571}, {7, 0, 16, 196, 491}, {98, 0, 3, 192, 3192},  // local: NCEP only
+      {98, 0, 1, 192, 1192}, {98, 0, 1, 250, 1250}, {98, 0, 0, 19, 999019},  // unknown, never a variable number
   };
   for (const auto &c : cases) {
     testing::internal::CaptureStdout();
@@ -76,6 +81,7 @@ TEST_F(ShippedTables, EditionTwoParametersNameTheirEditionOneVariables) {
     EXPECT_EQ(p.var, c.var) << c.centre << " " << c.discipline << "/" << c.category << "/" << c.number;
   }
   EXPECT_EQ(VAR_search_var_num("ELON"), 571);  // the code edition 1 longitudes get
+  EXPECT_EQ(GRIB_get_ver2_param(7, 0, 1, 192).var, VAR_search_var_num("CRAIN"));  // NCEP's files as before
 }
 
 }  // namespace

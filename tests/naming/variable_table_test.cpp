@@ -73,10 +73,49 @@ TEST_F(NamingTest, EnsembleCodesHaveNoAbbreviationButTheirVariablesDescription) 
   EXPECT_EQ(str(19000012, "K"), "Temperature (K)");
   EXPECT_EQ(str(19342007, ""), "Geopotential height");
   EXPECT_EQ(str(99, "K"), "v99 (K)");
-  EXPECT_EQ(str(1008, ""), "v8");
   const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
   EXPECT_NE(out.find("VAR_abbr: no var: 19000012\n"), std::string::npos) << out;
   EXPECT_NE(out.find("VAR_str: no var: 99\n"), std::string::npos) << out;
+}
+
+// Codes beyond the table never borrow the name of the variable sharing their
+// last three digits: an unknown edition 2 parameter is named by its parts, a
+// derived product by its code.
+TEST_F(NamingTest, CodesBeyondTheTableNameThemselves) {
+  table("variable.lup", small_table + "250 SWHR Solar radiative heating rate\n192 PROBN Probability\n");
+  const struct {
+    int discipline, category, number, code;
+    const char *abbr, *str;
+  } unknown[] = {
+      {0, 1, 250, 1250, "?0/1/250", "Unknown parameter 0/1/250 (K)"},
+      {0, 1, 192, 1192, "?0/1/192", "Unknown parameter 0/1/192 (K)"},
+      {0, 0, 7, 999007, "?0/0/7", "Unknown parameter 0/0/7 (K)"},  // not the table's 7
+      {10, 191, 250, 10191250, "?10/191/250", "Unknown parameter 10/191/250 (K)"},
+      {19, 0, 12, 999000012, "?19/0/12", "Unknown parameter 19/0/12 (K)"},  // not an ensemble code
+      {255, 255, 255, 255255255, "?255/255/255", "Unknown parameter 255/255/255 (K)"},
+  };
+  for (const auto &u : unknown) {
+    EXPECT_EQ(VAR_unknown_code(u.discipline, u.category, u.number), u.code);
+    int d = -1, c = -1, n = -1;
+    EXPECT_TRUE(VAR_unknown_parts(u.code, &d, &c, &n)) << u.code;
+    EXPECT_EQ(d * 1000000 + c * 1000 + n, u.discipline * 1000000 + u.category * 1000 + u.number);
+    char a[16];
+    EXPECT_STREQ(VAR_abbr(a, u.code), u.abbr);
+    EXPECT_EQ(str(u.code, "K"), u.str);
+  }
+  EXPECT_EQ(VAR_unknown_code(0, 256, 1), -9999);
+  for (int code : {7, 250, 999, 19000250, 19342007, 256000000, 1910617010, -9999})
+    EXPECT_FALSE(VAR_unknown_parts(code, nullptr, nullptr, nullptr)) << code;
+
+  EXPECT_EQ(str(250, ""), "Solar radiative heating rate");
+  EXPECT_EQ(str(19000250, ""), "Solar radiative heating rate");  // the ensemble mean of variable 250
+  EXPECT_EQ(str(1910617010, ""), "Probability product 1910617010");
+  EXPECT_EQ(str(1234567890, "%"), "Product 1234567890 (%)");
+  EXPECT_EQ(abbr(1910617010), "");
+  EXPECT_TRUE(VAR_is_product_code(1000000000));
+  EXPECT_FALSE(VAR_is_product_code(999999999));
+  EXPECT_TRUE(VAR_is_probability_code(1929999999));
+  EXPECT_FALSE(VAR_is_probability_code(1899999999));
 }
 
 TEST_F(NamingTest, VariableTableKeepsAtMost750Entries) {

@@ -20,9 +20,15 @@ bit map and packing) it writes, next to the file in the output directory:
                   and for Mercator grids, which ecCodes lays out from the
                   first point by the increments where pygrib and the program
                   take the last point the grid states)
+The probability products also get
+  NAME.prob       one line per field: index, the threshold clause word (below,
+                  above, in) and the limits it names, as ecCodes reads them
+and are listed in probability.txt (the NCEP edition 1 ones only there, since
+their variable becomes a probability code).
 The C++ conformance tests compare the program's listing, values and domain with these.
 """
 import os
+import struct
 import sys
 
 import eccodes as ec
@@ -285,6 +291,140 @@ def ps_size(sample):
     return size
 
 
+def ieee_edition1(outdir):
+    """Edition 1 fields of IEEE floats (ECMWF's convention), 32 and 64 bits,
+    with and without a bit map."""
+    dst = os.path.abspath(os.path.join(outdir, "ieee.grib1"))
+    for precision in (1, 2):
+        for bitmap in (False, True):
+            values = field(20, 10, precision) * 1.0001 - 273.15
+            if bitmap:
+                values[2::7] = MISSING
+            encode("GRIB1", dst, [
+                ("Ni", 20), ("Nj", 10), ("iDirectionIncrementInDegrees", 1.0), ("jDirectionIncrementInDegrees", 1.0),
+                ("latitudeOfFirstGridPointInDegrees", 50.0), ("latitudeOfLastGridPointInDegrees", 41.0),
+                ("longitudeOfFirstGridPointInDegrees", -10.0), ("longitudeOfLastGridPointInDegrees", 9.0),
+                ("centre", 98), ("indicatorOfParameter", 130), ("indicatorOfTypeOfLevel", 100), ("level", 850),
+                ("packingType", "grid_ieee"), ("precision", precision)], values, bitmap=bitmap)
+    return [dst]
+
+
+def ibm_bits(x):
+    """The IBM single-precision bits of x (the NCEP ensemble extension holds its limits so)."""
+    if x == 0:
+        return 0
+    sign, x, exponent = (0x80000000 if x < 0 else 0), abs(x), 64
+    while x >= 1:
+        x, exponent = x / 16, exponent + 1
+    while x < 1 / 16:
+        x, exponent = x * 16, exponent - 1
+    mantissa = int(round(x * (1 << 24)))
+    if mantissa == 1 << 24:
+        mantissa, exponent = mantissa >> 4, exponent + 1
+    return sign | (exponent << 24) | mantissa
+
+
+def from_ibm_bits(bits):
+    value = (bits & 0xFFFFFF) / float(1 << 24) * 16.0 ** (((bits >> 24) & 0x7F) - 64)
+    return -value if bits & 0x80000000 else value
+
+
+def limit_of(gid, which):
+    if ec.codes_is_missing(gid, "scaleFactorOf%sLimit" % which) or \
+            ec.codes_is_missing(gid, "scaledValueOf%sLimit" % which):
+        return float("nan")
+    return ec.codes_get(gid, "scaledValueOf%sLimit" % which) / 10.0 ** ec.codes_get(gid, "scaleFactorOf%sLimit" % which)
+
+
+# Probability types: the clause word and the limits it names, lower first.
+ED2_CLAUSES = {0: ("below", "L"), 1: ("above", "U"), 2: ("in", "LU"), 3: ("above", "L"), 4: ("below", "U")}
+NCEP_CLAUSES = {1: ("below", "L"), 2: ("above", "U"), 3: ("in", "LU")}
+
+
+def write_probability_reference(path, outdir):
+    """NAME.prob: one line per field, its index, the clause word and the limits
+    it names, as ecCodes reads them (the NCEP extension's IBM limits decoded here)."""
+    lines = []
+    with open(path, "rb") as f:
+        gids = iter(lambda: ec.codes_grib_new_from_file(f), None)
+        for index, gid in enumerate(gids):
+            if ec.codes_get(gid, "edition") == 1:
+                word, names = NCEP_CLAUSES[ec.codes_get(gid, "probabilityType")]
+                limits = {"L": from_ibm_bits(ec.codes_get(gid, "lowerLimit")),
+                          "U": from_ibm_bits(ec.codes_get(gid, "upperLimit"))}
+            else:
+                word, names = ED2_CLAUSES[ec.codes_get(gid, "probabilityType")]
+                limits = {"L": limit_of(gid, "Lower"), "U": limit_of(gid, "Upper")}
+            lines.append("%d %s %s" % (index, word, " ".join(repr(limits[n]) for n in names)))
+            ec.codes_release(gid)
+    with open(os.path.join(outdir, os.path.basename(path) + ".prob"), "w") as out:
+        out.write("\n".join(lines) + "\n")
+
+
+def ncep_probability(param, prob_type, low, up):
+    """An NCEP edition 1 ensemble probability product.  ecCodes writes the
+    extension only into a longer product definition section than its sample
+    has, so the section is lengthened here: octets 46-60 hold the variable,
+    the probability type and the IBM limits."""
+    with open("/usr/share/eccodes/samples/GRIB1.tmpl", "rb") as f:
+        gid = ec.codes_grib_new_from_file(f)
+    for key, value in (("centre", 7), ("subCentre", 2), ("generatingProcessIdentifier", 96), ("table2Version", 2),
+                       ("setLocalDefinition", 1), ("localDefinitionNumber", 1), ("indicatorOfParameter", param),
+                       ("type", 5), ("identificationNumber", 0), ("indicatorOfTypeOfLevel", 1), ("level", 0),
+                       ("Ni", 20), ("Nj", 10), ("iDirectionIncrementInDegrees", 1.0),
+                       ("jDirectionIncrementInDegrees", 1.0), ("latitudeOfFirstGridPointInDegrees", 50.0),
+                       ("latitudeOfLastGridPointInDegrees", 41.0), ("longitudeOfFirstGridPointInDegrees", 250.0),
+                       ("longitudeOfLastGridPointInDegrees", 269.0), ("bitsPerValue", 8)):
+        ec.codes_set(gid, key, value)
+    ec.codes_set_values(gid, np.linspace(0.0, 100.0, 200))
+    message = bytearray(ec.codes_get_message(gid))
+    ec.codes_release(gid)
+    pds_len = int.from_bytes(message[8:11], "big")
+    pds = message[8:8 + pds_len] + bytes([61, prob_type]) + struct.pack(">II", ibm_bits(low), ibm_bits(up)) + bytes(5)
+    pds[0:3] = len(pds).to_bytes(3, "big")
+    message = message[:8] + pds + message[8 + pds_len:]
+    message[4:7] = len(message).to_bytes(3, "big")
+    return bytes(message)
+
+
+def probability_products(outdir):
+    """Probability templates 4.5 and 4.9 with every probability type and many
+    thresholds, and NCEP edition 1 ensemble probabilities; returns the files."""
+    ed2 = os.path.abspath(os.path.join(outdir, "probability.grib2"))
+    # Precipitation above 1, 5 and 10 mm from an ensemble, above 20 and 0.5 mm from one forecast.
+    cases = [(9, 4, 3, (0, value), None) for value in (1, 5, 10)]
+    cases += [(9, 2, 3, (0, 20), None), (9, 2, 3, (1, 5), None)]
+    cases += [(5, 4, 0, (2, 27315), None), (5, 4, 1, None, (2, 27315)), (5, 4, 2, (2, 27315), (2, 28315)),
+              (5, 4, 3, (2, 27315), None), (5, 4, 4, None, (2, 27315)), (5, 4, 3, (1, 1), None),
+              (5, 4, 3, (2, 27415), None), (9, 2, 0, (0, -5), None), (9, 2, 2, (1, -25), (0, 5)),
+              (9, 2, 4, None, (-2, 3)), (9, 2, 3, (7, 12345), None), (9, 2, 1, None, (0, 0))]
+    for template, process, prob_type, low, up in cases:
+        settings = [("productDefinitionTemplateNumber", template), ("typeOfGeneratingProcess", process),
+                    ("discipline", 0), ("parameterCategory", 1 if template == 9 else 0),
+                    ("parameterNumber", 8 if template == 9 else 0), ("probabilityType", prob_type)]
+        for which, limit in (("Lower", low), ("Upper", up)):
+            if limit is not None:
+                settings += [("scaleFactorOf%sLimit" % which, limit[0]), ("scaledValueOf%sLimit" % which, limit[1])]
+        if template == 9:  # 24 hours from the sample's reference time, 2007-03-23 12 UTC
+            settings += [("lengthOfTimeRange", 24), ("yearOfEndOfOverallTimeInterval", 2007),
+                         ("monthOfEndOfOverallTimeInterval", 3), ("dayOfEndOfOverallTimeInterval", 24),
+                         ("hourOfEndOfOverallTimeInterval", 12), ("minuteOfEndOfOverallTimeInterval", 0),
+                         ("secondOfEndOfOverallTimeInterval", 0)]
+        encode("regular_ll_sfc_grib2", ed2, settings, field(16, 31))
+    ed1 = os.path.abspath(os.path.join(outdir, "ncep_probability.grib1"))
+    for param, prob_type, low, up in ((191, 2, 0.0, 0.254), (191, 2, 0.0, 2.54), (191, 2, 0.0, 6.35),
+                                      (191, 2, 0.0, 12.7), (191, 2, 0.0, 25.4), (191, 1, 273.15, 0.0),
+                                      (191, 1, -5.0, 0.0), (191, 3, 1.0, 5.0), (191, 3, 1.0, 10.0),
+                                      (192, 2, 0.0, 0.254)):
+        with open(ed1, "ab") as out:
+            out.write(ncep_probability(param, prob_type, low, up))
+    for path in (ed2, ed1):
+        write_probability_reference(path, outdir)
+    with open(os.path.join(outdir, "probability.txt"), "w") as out:
+        out.write("\n".join((ed2, ed1)) + "\n")
+    return [ed2]
+
+
 EDITION2_SAMPLES = ("gfs.grb", "eta.grb", "ngm.grb", "flux.grb", "ecmwf_tigge.grb", "gfs.t12z.pgrbf120.2p5deg.grib2",
                      "rap.wrfnat.grib2", "regular_latlon_surface.grib2", "reduced_latlon_surface.grib2",
                      "safrica.grib2", "no-radius-shapeOfEarth-7.grb2", "ds.maxt.bin", "ds.waveh.bin", "dspr.temp.bin")
@@ -456,8 +596,10 @@ def main():
     if from_edition2_latlon(os.path.join(examples, "gfs.grb"), gfs) > 0:
         files.append(gfs)
     files += synthetic(outdir)
+    files += ieee_edition1(outdir)
     files += [os.path.abspath(os.path.join(examples, name)) for name in EDITION2_SAMPLES]
     files += synthetic_edition2(outdir)
+    files += probability_products(outdir)
     files += scanning_modes(outdir, examples)
     files += large_grids(outdir)
     for path in files:
