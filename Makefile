@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 60
 
 # Debian packages the build, the tests and the oracles need.
 DEB_PACKAGES = cmake g++ make pkg-config libgtest-dev libnetcdf-dev libopenjp2-7-dev libaec-dev \
-               libeccodes-tools python3-eccodes python3-numpy netcdf-bin clang libclang-rt-14-dev
+               libeccodes-tools python3-eccodes python3-numpy python3-grib netcdf-bin clang libclang-rt-14-dev
 
 TESTDATA   = $(BUILD)/testdata
 DEMO_FILE  = $(TESTDATA)/usr/share/doc/python-grib-doc/examples/CMC_reg_WIND_ISBL_300_ps60km_2010052400_P012.grib

@@ -24,7 +24,10 @@ def product(sample, settings, values, bitmap=False):
     with open("/usr/share/eccodes/samples/%s.tmpl" % sample, "rb") as f:
         gid = ec.codes_grib_new_from_file(f)
     for key, value in settings:
-        ec.codes_set(gid, key, value)
+        if isinstance(value, list):
+            ec.codes_set_array(gid, key, value)
+        else:
+            ec.codes_set(gid, key, value)
     if bitmap:
         ec.codes_set(gid, "bitmapPresent", 1)
         ec.codes_set(gid, "missingValue", MISSING)
@@ -137,6 +140,31 @@ def framing_seeds(p1, p2, multi):
     }
 
 
+def scanning_seeds():
+    """Products of each scanning path: rows east to west, columns (bit 0x20)
+    each way, alternate lines with them, JPEG 2000 images of columns, rows
+    offset from one another, and quasi-regular rows along the columns."""
+    seeds = {}
+    for scan, packing, bitmap in ((0x80, "grid_simple", True), (0xC0, "grid_complex", False),
+                                  (0x20, "grid_jpeg", False), (0x60, "grid_simple", True),
+                                  (0xE0, "grid_complex_spatial_differencing", True), (0xA0, "grid_jpeg", True),
+                                  (0x90, "grid_simple", False), (0x30, "grid_simple", True),
+                                  (0x08, "grid_simple", False)):
+        name = "ed2_scan%02x_%s%s" % (scan, packing[5:], "_bitmap" if bitmap else "")
+        seeds[name] = product("regular_ll_sfc_grib2", latlon(9, 5, 0, [("bitsPerValue", 12), ("packingType", packing),
+                              ("scanningMode", scan)]), field(9, 5, scan, 4 if bitmap else 0), bitmap)
+    for scan in (0x80, 0x20, 0xE0):
+        seeds["ed1_scan%02x_bitmap" % scan] = product("GRIB1", latlon(8, 6, 0, [("bitsPerValue", 9),
+                                                      ("scanningMode", scan)]), field(8, 6, 2, 5), True)
+    seeds["ed2_polar_scan60"] = product("polar_stereographic_sfc_grib2", [("Nx", 7), ("Ny", 5), ("bitsPerValue", 8),
+                                        ("scanningMode", 0x60), ("packingType", "grid_jpeg")], field(7, 5))
+    for edition in (1, 2):
+        seeds["ed%d_quasi_regular_scan20" % edition] = product(
+            "reduced_ll_sfc_grib%d" % edition, [("Nj", 4), ("pl", [3, 5, 5, 3]), ("scanningMode", 0x20),
+                                               ("bitsPerValue", 8)], field(16, 1))
+    return seeds
+
+
 def two_fields(p):
     """An edition 2 message whose sections 4 to 7 repeat, as multi-field
     products have them."""
@@ -193,6 +221,7 @@ END
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "fuzz/corpus"
     seeds = grib_seeds()
+    seeds.update(scanning_seeds())
     for name, data in seeds.items():
         with open(os.path.join(out, "grib", name + ".grb"), "wb") as f:
             f.write(data)

@@ -64,8 +64,11 @@ struct GribDecoder {
   uint32_t bit_mask = 0;
   int32_t ieee_bytes = 0;  // bytes per IEEE float value (4 or 8); 0 for packed values
   int64_t ieee_count = 0;  // IEEE values read so far
+  // Scanning mode of the grid in force (scan_order.h places the points by it).
   int32_t ydir = 1;     // +1 rows south to north in the data, -1 north to south
-  int32_t xalt = 0;
+  int32_t xdir = 1;     // +1 rows west to east in the data, -1 east to west
+  int32_t jcons = 0;    // 1: adjacent points of the data run along a column
+  int32_t xalt = 0;     // 1: every other line of the data runs back (edition 2)
   int32_t pole = 0;
   float lat = 0.0f;
   int32_t thin = 0;

@@ -1,8 +1,9 @@
 // The binary data section (BDS) of GRIB edition 1: simple packing of
-// grid-point values, unpacked into the record with row 0 the northern row,
-// for regular grids, the NCEP hemispheric grids with one-value pole rows,
-// grid 50 with its shortened rows, and quasi-regular grids whose rows are
-// spread over the widest row by linear blending.
+// grid-point values, unpacked into the record with row 0 the northern row and
+// each row west to east, whatever the scanning mode, for regular grids, the
+// NCEP hemispheric grids with one-value pole rows, grid 50 with its
+// shortened rows, and quasi-regular grids whose rows are spread over the
+// widest row by linear blending.
 #include <sys/types.h>
 
 #include <cmath>
@@ -13,13 +14,13 @@
 #include "grib/edition1_ieee.h"
 #include "grib/grib.h"
 #include "grib/grib_internal.h"
+#include "grib/scan_order.h"
 #include "grid/grid.h"
 
 namespace {
 
 constexpr int kBdsHeader = 11;
 constexpr float kMissing = -9999.0f;
-constexpr int64_t kMaxPoints = 2000LL * 2000LL;
 
 // The next point: missing where the bit map says so, where the data section
 // has run out, or once the bad-value check has tripped.
@@ -32,40 +33,42 @@ float next_point() {
   return static_cast<float>((d.ref + static_cast<double>(x) * d.sfac) * d.dscale);
 }
 
-// Data row i lands on memory row i when the data run north to south, else counted from the bottom.
-int memory_row(int i, int ny) { return grib_decoder().ydir < 1 ? i : ny - 1 - i; }
-
 bool at_pole(float lat) { return std::fabs(std::fabs(lat) - 90.0f) < 0.001f; }
 
-void read_pole_row(float *row, int nx) {
+// One data line of n points (a row, or a column when the points run along
+// j), placed where `line` says: a pole row sends one value for all of them.
+void read_pole_line(float *values, const ScanOrder::Line &line, int64_t n) {
   grib_bad_window_clear();
   const float v = next_point();
-  for (int x = 0; x < nx; ++x) row[x] = v;
+  for (int64_t k = 0; k < n; ++k) values[line.first + k * line.step] = v;
 }
 
-void read_row(float *row, int nx, bool last_repeats_first) {
+void read_line(float *values, const ScanOrder::Line &line, int64_t n, bool last_repeats_first) {
   grib_bad_window_clear();
-  const int count = last_repeats_first && nx > 1 ? nx - 1 : nx;
-  for (int x = 0; x < count; ++x) row[x] = next_point();
-  if (count < nx) row[nx - 1] = row[0];
+  const int64_t count = last_repeats_first && n > 1 ? n - 1 : n;
+  float *at = values + line.first;
+  for (int64_t k = 0; k < count; ++k, at += line.step) *at = next_point();
+  if (count < n) *at = values[line.first];
 }
 
-void unpack_regular(float *values, const Domain &dom) {
+// Regular grids line by line; the hemispheric grids' pole rows hold one value
+// (their data run along rows: see columns_of_short_rows).
+void unpack_regular(float *values, const ScanOrder &order, float dy) {
   GribDecoder &d = grib_decoder();
-  const int nx = dom.nx, ny = dom.ny;
+  const int64_t lines = order.lines(), n = order.line_length();
   const bool repeat = d.grid_id == 25 || d.grid_id == 26;
-  const float step = d.ydir * dom.dy;
-  int i = 0;
+  const float step = d.ydir * dy;
+  int64_t i = 0;
   if (d.pole && at_pole(d.lat)) {
-    read_pole_row(values + static_cast<int64_t>(memory_row(0, ny)) * nx, nx);
+    read_pole_line(values, order.line(0), n);
     d.lat += step;
     i = 1;
   }
-  for (; i < ny; ++i) {
-    read_row(values + static_cast<int64_t>(memory_row(i, ny)) * nx, nx, repeat);
+  for (; i < lines; ++i) {
+    read_line(values, order.line(i), n, repeat);
     d.lat += step;
-    if (d.pole && i + 1 < ny && at_pole(d.lat)) {
-      read_pole_row(values + static_cast<int64_t>(memory_row(i + 1, ny)) * nx, nx);
+    if (d.pole && i + 1 < lines && at_pole(d.lat)) {
+      read_pole_line(values, order.line(i + 1), n);
       break;
     }
   }
@@ -73,22 +76,25 @@ void unpack_regular(float *values, const Domain &dom) {
 
 // Grid 50: 33 rows of 36 points sent from the top row down; row r lacks
 // (r - 1) div 4 points at each end.
-void unpack_grid50(float *values) {
+void unpack_grid50(float *values, bool east_first) {
   for (int r = 32; r >= 0; --r) {
     grib_bad_window_clear();
     const int gap = r > 0 ? (r - 1) / 4 : 0;
     float *row = values + r * 36;
-    for (int x = gap; x < 36 - gap; ++x) row[x] = next_point();
+    for (int x = gap; x < 36 - gap; ++x) row[east_first ? 35 - x : x] = next_point();
   }
 }
 
-// One quasi-regular row of n points spread over nx columns.
-void spread_row(float *row, int n, int nx) {
+// One quasi-regular row of n points spread over the nx columns of a memory
+// row, from its first point on (step -1: a row running east to west).
+void spread_row(float *values, const ScanOrder::Line &line, int n, int nx) {
   grib_bad_window_clear();
   if (n <= 0) return;  // the row stays missing
+  float *row = values + line.first;
+  const int64_t stride = line.step;
   if (n == 1 || nx == 1) {
     const float v = next_point();
-    for (int x = 0; x < nx; ++x) row[x] = v;
+    for (int x = 0; x < nx; ++x) row[x * stride] = v;
     for (int k = 1; k < n; ++k) next_point();
     return;
   }
@@ -105,17 +111,17 @@ void spread_row(float *row, int n, int nx) {
       u = w;
       w = z;
     }
-    row[x] = (u == kMissing || w == kMissing) ? kMissing : f * w + (1.0f - f) * u;
+    row[x * stride] = (u == kMissing || w == kMissing) ? kMissing : f * w + (1.0f - f) * u;
     f += s;
   }
   for (; k < n; ++k) next_point();  // values the row has left
 }
 
-void unpack_thin(float *values, const Domain &dom) {
+void unpack_thin(float *values, const ScanOrder &order) {
   const GribDecoder &d = grib_decoder();
-  for (int i = 0; i < dom.ny; ++i) {
+  for (int64_t i = 0; i < order.ny; ++i) {
     const int n = d.thin_ptr[static_cast<size_t>(i)];
-    spread_row(values + static_cast<int64_t>(memory_row(i, dom.ny)) * dom.nx, n, dom.nx);
+    spread_row(values, order.line(i), n, static_cast<int>(order.nx));
   }
 }
 
@@ -167,8 +173,19 @@ bool packing(FILE *fp, const unsigned char *head, const GridRecord &rec) {
 bool grid_fits(const Domain &dom) {
   const GribDecoder &d = grib_decoder();
   if (dom.nx < 1 || dom.ny < 1) return false;
-  if (static_cast<int64_t>(dom.nx) * dom.ny > kMaxPoints) return false;
   return !d.thin || d.thin_ptr.size() == static_cast<size_t>(dom.ny);
+}
+
+bool is_grid50(const Domain &dom) { return grib_decoder().grid_id == 50 && dom.nx == 36 && dom.ny == 33; }
+
+// Rows of their own length (quasi-regular rows, one-value pole rows, grid
+// 50's shortened rows) are read only as rows: data running along the
+// columns of such a grid cannot be placed.
+bool columns_of_short_rows(FILE *fp, const Domain &dom) {
+  const GribDecoder &d = grib_decoder();
+  if (!d.jcons || !(d.thin || d.pole || is_grid50(dom))) return false;
+  grib_refuse_once(fp, kNoteColumnsOfRows, kColumnsOfShortRows);
+  return true;
 }
 
 int give_up(GridRecord *rec, int result) {
@@ -200,14 +217,17 @@ int GRIB_BDB(int handle, GridRecord *rec) {
     MESS_print(kGribTrace, "GRIB grid %d has no usable size; no values\n", d.grid_id);
     return give_up(rec, 0);
   }
+  // The widest row bounds every quasi-regular row, so the size bounds their sum too.
+  if (grib_too_many_points(dom.nx, dom.ny) || columns_of_short_rows(fp, dom)) return give_up(rec, 0);
   grib_bits_load(fp, len - kBdsHeader);
   rec->values.assign(static_cast<size_t>(dom.nx) * static_cast<size_t>(dom.ny), kMissing);
+  const ScanOrder order = grib_scan_order(d, dom.nx, dom.ny);
   if (d.thin)
-    unpack_thin(rec->values.data(), dom);
-  else if (d.grid_id == 50 && dom.nx == 36 && dom.ny == 33)
-    unpack_grid50(rec->values.data());
+    unpack_thin(rec->values.data(), order);
+  else if (is_grid50(dom))
+    unpack_grid50(rec->values.data(), order.i_negative);
   else
-    unpack_regular(rec->values.data(), dom);
+    unpack_regular(rec->values.data(), order, dom.dy);
   d.data_bytes = grib_bits_used();
   if (d.bits_short) grib_damaged("the binary data section holds fewer values than the grid");
   d.bmb.clear();

@@ -1,6 +1,8 @@
 // The grid description section (GDS) of GRIB edition 1: grid size, scanning
-// direction, quasi-regular row lengths and the domain of latitude/longitude,
-// Mercator, Lambert conformal and polar stereographic grids.
+// mode, quasi-regular row lengths and the domain of latitude/longitude,
+// Mercator, Lambert conformal and polar stereographic grids.  The domain
+// describes the grid as memory holds it (rows north first, each west to
+// east), whichever corner the data start from.
 #include <sys/types.h>
 
 #include <cmath>
@@ -15,8 +17,6 @@
 
 namespace {
 
-constexpr int kMaxRows = 2000;
-constexpr int kMaxCols = 2000;
 constexpr int kGdsFixed = 32;
 
 // The GDS in memory: octet k is at index k.
@@ -80,8 +80,11 @@ void latlon_grid(const Gds &g, Domain &dom, int grid_id) {
   const float la1 = g.deg(11);
   const float lo1 = g.deg(14);
   const float la2 = g.deg(18);
-  float lo2 = g.deg(21);
-  if (lo2 < lo1) lo2 += 360.0f;
+  const float lo2 = g.deg(21);
+  // The columns run east from the western of the first and last points.
+  const float west = d.xdir > 0 ? lo1 : lo2;
+  float east = d.xdir > 0 ? lo2 : lo1;
+  if (east < west) east += 360.0f;
   d.lat = la1;
   MESS_print(kGribTrace, "Res/comp flag: %X\n", g.at(17));
   MESS_print(kGribTrace, "Grid locate: %3.2f N, %3.2f E\n", la1, lo1);
@@ -90,7 +93,7 @@ void latlon_grid(const Gds &g, Domain &dom, int grid_id) {
     // An increment sent as all ones is missing (quasi-regular rows): take it from the corners.
     const int di = g.u16(24);
     const int dj = g.u16(26);
-    dom.dx = di == 0xFFFF ? (dom.nx > 1 ? (lo2 - lo1) / (dom.nx - 1) : 0.0f) : di / 1000.0f;
+    dom.dx = di == 0xFFFF ? (dom.nx > 1 ? (east - west) / (dom.nx - 1) : 0.0f) : di / 1000.0f;
     dom.dy = dj == 0xFFFF ? from_lats : dj / 1000.0f;
   } else {
     dom.dx = from_lats;
@@ -98,7 +101,7 @@ void latlon_grid(const Gds &g, Domain &dom, int grid_id) {
   }
   if (dom.dx > 30.0f && grid_id >= 37 && grid_id <= 44) dom.dx = 1.25f;
   grid_size_line(dom);
-  dom.clon = east_of_180(static_cast<float>(lo1 + (dom.nx - 1) * 0.5 * dom.dx));
+  dom.clon = east_of_180(static_cast<float>(lo1 + (dom.nx - 1) * d.xdir * 0.5 * dom.dx));
   dom.clat = static_cast<float>(la1 + ((dom.ny - 1) * d.ydir) * 0.5 * dom.dy);
 }
 
@@ -107,12 +110,16 @@ void mercator_grid(const Gds &g, Domain &dom) {
   dom.proj = DOM_PROJ_MERC;
   const float la1 = g.deg(11), lo1 = g.deg(14);
   const float la2 = g.deg(18), lo2 = g.deg(21);
-  if (lo1 > lo2) {
-    float mid = (lo1 - 360.0f + lo2) / 2.0f;
+  // The central meridian of the band from its western edge eastwards.
+  const bool east_first = grib_decoder().xdir < 0;
+  const float west = east_first ? lo2 : lo1;
+  const float east = east_first ? lo1 : lo2;
+  if (west > east) {
+    float mid = (west - 360.0f + east) / 2.0f;
     if (mid < -180.0f) mid += 360.0f;
     dom.plon = mid;
   } else {
-    dom.plon = (lo1 + lo2) / 2.0f;
+    dom.plon = (west + east) / 2.0f;
   }
   dom.plat = 0.0f;
   MAP_domain(&dom);
@@ -133,10 +140,11 @@ void centre_flag(const Gds &g, Domain &dom, bool true_latitude) {
   if (true_latitude) dom.param1 = south ? -60.0f : 60.0f;
 }
 
-// The centre of a grid of nx × ny points spaced dx, dy from its first point (x1, y1).
+// The centre of a grid of nx × ny points spaced dx, dy from its first point
+// (x1, y1), the data running from it the way the scanning mode says.
 void centre_from_corner(Domain &dom, float x1, float y1) {
   const GribDecoder &d = grib_decoder();
-  const double cx = x1 + (dom.nx - 1) * static_cast<double>(dom.dx) * 0.5;
+  const double cx = x1 + (dom.nx - 1) * d.xdir * static_cast<double>(dom.dx) * 0.5;
   const double cy = y1 + (dom.ny - 1) * d.ydir * static_cast<double>(dom.dy) * 0.5;
   MAP_untran(static_cast<float>(cx), static_cast<float>(cy), dom.clat, dom.clon);
 }
@@ -192,24 +200,18 @@ int grid_shape(const Gds &g, Domain &dom) {
   if (d.thin) MESS_print(kGribTrace, "Thinning grid\n");
   const int scan = g.at(28);
   d.ydir = (scan & 0x40) || (scan & 0x02) ? 1 : -1;
+  d.xdir = (scan & 0x80) ? -1 : 1;
+  d.jcons = (scan & 0x20) ? 1 : 0;
   if (d.ydir > 0)
     MESS_print(kGribTrace, "Gridpoint direction: %x : south to north\n", scan);
   else
     MESS_print(kGribTrace, "Gridpoint direction: %x : north to south\n", scan);
   dom.nx = ni;
   dom.ny = g.u16(9);
-  if (dom.ny > kMaxRows) {
-    MESS_print(kGribWarn, "GRIB grid of %d rows is larger than %d rows; not read\n", dom.ny, kMaxRows);
-    return 0;
-  }
   if (d.thin) {
     const int widest = read_rows(g, dom.ny);
     if (widest <= 0) return 0;
     dom.nx = widest;
-  }
-  if (dom.nx > kMaxCols) {
-    MESS_print(kGribWarn, "GRIB grid of %d columns is larger than %d columns; not read\n", dom.nx, kMaxCols);
-    return 0;
   }
   if (dom.nx < 1 || dom.ny < 1) {
     grib_damaged("the grid has no points");
@@ -227,6 +229,8 @@ int GRIB_GDB(int handle, GridRecord *rec) {
   GribDecoder &d = grib_decoder();
   d.thin = 0;
   d.thin_ptr.clear();
+  d.xdir = 1;
+  d.jcons = 0;
   if (!(d.pds[8] & 0x80)) return 1;  // no GDS: the predefined grid stands
   MESS_print(kGribTrace, "Grid description block\n");
   Gds g;

@@ -1,9 +1,9 @@
 // The data section (section 7) of GRIB edition 2: loads the section into
 // memory, hands it to the unpacker of the field's data representation
-// template, and lays the unpacked values on the grid: memory row 0 is the
-// northern row, rows that the scanning mode runs right to left are turned
-// round, points the bit map leaves out are -9999.0, and quasi-regular rows
-// are spread over the widest row.  The stream is left at the section's end.
+// template, and lays the unpacked values on the grid in memory order (row 0
+// the northern row, each row west to east) whatever the scanning mode:
+// points the bit map leaves out are -9999.0, and quasi-regular rows are
+// spread over the widest row.  The stream is left at the section's end.
 #include <sys/types.h>
 
 #include <algorithm>
@@ -17,25 +17,19 @@
 #include "grib/edition2_section.h"
 #include "grib/grib.h"
 #include "grib/grib_internal.h"
+#include "grib/scan_order.h"
 #include "grib/unpack_internal.h"
 #include "grid/grid.h"
 
 namespace {
 
-// Largest grid given values, as the grid definition section allows.
-constexpr int64_t kMaxPoints = int64_t{1} << 26;
-
 // How the grid's points are walked.
 struct Layout {
   int64_t nx = 0, ny = 0;
-  bool north_first = true;       // data rows run north to south
-  bool alternate = false;        // every other data row runs right to left
+  ScanOrder order;               // where each data line lies in memory
   const int32_t *thin = nullptr; // quasi-regular row lengths, one per data row
   const unsigned char *bitmap = nullptr;
   int64_t bitmap_bits = 0;
-
-  int64_t memory_row(int64_t i) const { return north_first ? i : ny - 1 - i; }
-  bool reversed(int64_t i) const { return alternate && (i & 1); }
 };
 
 // The bit map read from its first bit.
@@ -62,28 +56,30 @@ struct ValueCursor {
   bool left() const { return next < count; }
 };
 
-// Rows y0 to y0 + h - 1, columns x0 to x0 + w - 1 of the grid in scanning
-// order; each point the bit map keeps takes the next value while any are left.
-void place_rows(const Layout &l, const Placement &r, ValueCursor &vals, BitmapCursor &bits, float *out) {
+// Data lines y0 to y0 + h - 1, points x0 to x0 + w - 1 of each, in
+// scanning order; each point the bit map keeps takes the next value while
+// any are left.
+void place_lines(const Layout &l, const Placement &r, ValueCursor &vals, BitmapCursor &bits, float *out) {
   for (int64_t i = r.y0; i < r.y0 + r.h && vals.left(); ++i) {
-    float *row = out + l.memory_row(i) * l.nx;
-    const bool back = l.reversed(i);
-    if (!l.bitmap && !back) {
+    const ScanOrder::Line line = l.order.line(i);
+    float *at = out + line.first + r.x0 * line.step;
+    if (!l.bitmap && line.step == 1) {
       const int64_t n = std::min(r.w, vals.count - vals.next);
-      std::memcpy(row + r.x0, vals.v + vals.next, static_cast<size_t>(n) * sizeof(float));
+      std::memcpy(at, vals.v + vals.next, static_cast<size_t>(n) * sizeof(float));
       vals.next += n;
       continue;
     }
-    for (int64_t j = r.x0; j < r.x0 + r.w && vals.left(); ++j) {
-      if (!bits.next()) continue;
-      row[back ? l.nx - 1 - j : j] = vals.v[vals.next++];
+    for (int64_t k = 0; k < r.w && vals.left(); ++k) {
+      if (bits.next()) at[k * line.step] = vals.v[vals.next++];
     }
   }
 }
 
-// Spreads the n points of a quasi-regular row over the nx columns of the row
-// by linear blending; the row's first and last points land on its ends.
-void spread_row(const float *pts, int64_t n, float *row, int64_t nx, bool back) {
+// Spreads the n points of a quasi-regular row over the nx columns of its
+// memory row by linear blending, the row's first point at `row` and the
+// others `step` (1, or -1 for a row running east to west) apart; the first
+// and last points land on the row's ends.
+void spread_row(const float *pts, int64_t n, float *row, int64_t nx, int64_t step) {
   if (n <= 0) return;
   for (int64_t x = 0; x < nx; ++x) {
     float v = pts[0];
@@ -97,7 +93,7 @@ void spread_row(const float *pts, int64_t n, float *row, int64_t nx, bool back) 
         v = (u == kMissingValue || w == kMissingValue) ? kMissingValue : f * w + (1.0f - f) * u;
       }
     }
-    row[back ? nx - 1 - x : x] = v;
+    row[x * step] = v;
   }
 }
 
@@ -108,7 +104,8 @@ void place_thin(const Layout &l, ValueCursor &vals, BitmapCursor &bits, float *o
     const int64_t n = l.thin[i];
     for (int64_t k = 0; k < n; ++k)
       pts[static_cast<size_t>(k)] = bits.next() && vals.left() ? vals.v[vals.next++] : kMissingValue;
-    spread_row(pts.data(), n, out + l.memory_row(i) * l.nx, l.nx, l.reversed(i));
+    const ScanOrder::Line line = l.order.line(i);
+    spread_row(pts.data(), n, out + line.first, l.nx, line.step);
   }
 }
 
@@ -117,20 +114,20 @@ const char *make_layout(const GribDecoder &d, const Domain &dom, Layout *l, Grid
   if (dom.nx < 1 || dom.ny < 1) return "the grid has no usable size";
   l->nx = dom.nx;
   l->ny = dom.ny;
-  if (l->nx * l->ny > kMaxPoints) return "the grid is too large";
-  l->north_first = d.ydir < 1;
-  l->alternate = d.xalt != 0;
-  shape->nx = l->nx;
-  shape->ny = l->ny;
+  if (l->nx * l->ny > kGribMaxPoints) return "the grid is too large";
+  l->order = grib_scan_order(d, l->nx, l->ny);
+  shape->nx = l->order.line_length();
+  shape->ny = l->order.lines();
   shape->points = l->nx * l->ny;
   if (d.thin) {
     if (d.thin_ptr.size() != static_cast<size_t>(l->ny)) return "the quasi-regular row lengths do not match the grid";
+    if (d.jcons) return "quasi-regular rows cannot run along the columns";
     int64_t sum = 0;
     for (const int32_t n : d.thin_ptr) {
       if (n < 0) return "a quasi-regular row has a negative length";
       sum += n;
     }
-    if (sum > kMaxPoints) return "the grid is too large";
+    if (sum > kGribMaxPoints) return "the grid is too large";
     l->thin = d.thin_ptr.data();
     shape->thin = true;
     shape->points = sum;
@@ -186,22 +183,21 @@ void place(const Layout &l, const Placement &placement, const Edition2Packing &p
     place_thin(l, vals, bits, values->data());
   } else {
     Placement r = placement;
-    if (!r.rectangle) {
-      r.w = l.nx - r.x0;
-      r.h = l.ny - r.y0;
+    if (!r.rectangle) {  // the list runs from its first point to the end of the grid
+      r.w = l.order.line_length() - r.x0;
+      r.h = l.order.lines() - r.y0;
     }
-    place_rows(l, r, vals, bits, values->data());
+    place_lines(l, r, vals, bits, values->data());
   }
   *bmoff = bits.used();
 }
 
 // Whether the unpacked values are the grid in memory order already: rows run
-// north to south the same way, no bit map or quasi-regular rows, and the
+// north to south and west to east, no bit map or quasi-regular rows, and the
 // values (a list, or an image as large as the grid) start at its first point.
 bool in_memory_order(const Layout &l, const Placement &r, const GridShape &shape, size_t count) {
-  const bool from_first = r.x0 == 0 && r.y0 == 0 && (!r.rectangle || (r.w == l.nx && r.h == l.ny));
-  return l.north_first && !l.alternate && !l.thin && !l.bitmap && from_first &&
-         static_cast<int64_t>(count) == shape.points;
+  const bool from_first = r.x0 == 0 && r.y0 == 0 && (!r.rectangle || (r.w == shape.nx && r.h == shape.ny));
+  return l.order.memory_order() && !l.thin && !l.bitmap && from_first && static_cast<int64_t>(count) == shape.points;
 }
 
 // Unpacks the loaded section into the record; 0 when a JPEG 2000 code stream cannot be decoded.
@@ -243,6 +239,7 @@ int decode(FILE *fp, GribDecoder &d, int64_t body, GridRecord *rec) {
                  p.drs_temp);
     return 1;
   }
+  if (grib_too_many_points(d.ed2.dv.nx, d.ed2.dv.ny)) return 1;
   Layout layout;
   GridShape shape;
   if (const char *fault = make_layout(d, d.ed2.dv, &layout, &shape)) {

@@ -2,8 +2,10 @@
 // scanning direction, quasi-regular row lengths, the domain of
 // latitude/longitude (template 3.0), Mercator (3.10), polar stereographic
 // (3.20) and Lambert conformal (3.30) grids, and the grid code that stands in
-// for a grid number.  The grid stays in force for the later fields of the
-// message until another grid definition comes.
+// for a grid number.  The domain describes the grid as memory holds it (rows
+// north first, each west to east), whichever corner the data start from.
+// The grid stays in force for the later fields of the message until another
+// grid definition comes.
 #include <sys/types.h>
 
 #include <algorithm>
@@ -21,7 +23,6 @@ namespace {
 
 constexpr uint32_t kDomainDebug = 0xF0000000;
 constexpr const char *kName = "grid definition";
-constexpr int64_t kMaxPoints = int64_t{1} << 26;  // largest grid whose values are given
 constexpr uint64_t kAllOnes32 = 0xFFFFFFFFu;
 
 // What the section must hold for each supported template.
@@ -29,15 +30,19 @@ struct GridTemplate {
   int number;
   int scan_octet;  // the scanning mode
   int last_octet;  // the template's last octet
-  int max_rows;
 };
 
 constexpr GridTemplate kTemplates[] = {
-    {0, 72, 72, 10000},   // latitude/longitude
-    {10, 60, 72, 2000},   // Mercator
-    {20, 65, 65, 2000},   // polar stereographic
-    {30, 65, 81, 2000},   // Lambert conformal
+    {0, 72, 72},   // latitude/longitude
+    {10, 60, 72},  // Mercator
+    {20, 65, 65},  // polar stereographic
+    {30, 65, 81},  // Lambert conformal
 };
+
+// Scanning bits of rows offset from one another by half a step (odd rows,
+// even rows, or the points along j).  The templates read here are placed as
+// plain rectangles: grids that set them get no values.
+constexpr int kOffsetRows = 0x08 | 0x04 | 0x02;
 
 const GridTemplate *find_template(int number) {
   for (const GridTemplate &t : kTemplates)
@@ -65,12 +70,14 @@ Angles latlon_angles(const Ed2Section &s) {
   return a;
 }
 
+// Bits 0x80 (rows east to west), 0x40 (columns south to north), 0x20
+// (adjacent points along a column) and 0x10 (every other line runs back).
 void scanning_mode(const Ed2Section &s, const GridTemplate &t) {
   GribDecoder &d = grib_decoder();
   const int scan = s.u8(t.scan_octet);
-  // Bit 0x40: rows run south to north.  (Bit 0x02 concerns offsets of odd
-  // rows in edition 2, not the row order.)
   d.ydir = (scan & 0x40) ? 1 : -1;
+  d.xdir = (scan & 0x80) ? -1 : 1;
+  d.jcons = (scan & 0x20) ? 1 : 0;
   d.xalt = (scan & 0x10) ? 1 : 0;
   if (d.ydir > 0)
     MESS_print(kGribTrace, "Gridpoint direction: %x : south to north\n", scan);
@@ -96,7 +103,7 @@ int64_t quasi_regular_rows(const Ed2Section &s, const GridTemplate &t, int64_t n
   int64_t widest = 0;
   for (int64_t i = 0; i < ny; ++i) {
     const int64_t n = static_cast<int64_t>(s.u(t.last_octet + 1 + i * width, width));
-    if (n > kMaxPoints) {
+    if (n > kGribMaxPoints) {
       grib_damaged("a quasi-regular row is longer than any grid");
       return 0;
     }
@@ -107,16 +114,12 @@ int64_t quasi_regular_rows(const Ed2Section &s, const GridTemplate &t, int64_t n
   return widest;
 }
 
-// Grid size and rows; false when the grid is given up.
+// Grid size and rows; false when the grid is given up.  A grid too large to
+// be given values keeps its description: the data section refuses its values.
 bool grid_shape(const Ed2Section &s, const GridTemplate &t, Domain &dv) {
   GribDecoder &d = grib_decoder();
   const uint64_t ni = s.u(31, 4);
   const int64_t ny = static_cast<int64_t>(s.u(35, 4));
-  if (ny > t.max_rows) {
-    MESS_print(kGribWarn, "GRIB grid of %lld rows is larger than %d rows; not read\n", static_cast<long long>(ny),
-               t.max_rows);
-    return false;
-  }
   int64_t nx = static_cast<int64_t>(ni);
   if (t.number == 0 && ni == kAllOnes32) {
     d.thin = 1;
@@ -127,9 +130,8 @@ bool grid_shape(const Ed2Section &s, const GridTemplate &t, Domain &dv) {
     grib_damaged("the grid has no points");
     return false;
   }
-  if (nx * ny > kMaxPoints) {
-    MESS_print(kGribWarn, "GRIB grid of %lld points is larger than %lld points; not read\n",
-               static_cast<long long>(nx * ny), static_cast<long long>(kMaxPoints));
+  if (nx > INT32_MAX || ny > INT32_MAX) {
+    grib_damaged("the grid has more rows or columns than any grid");
     return false;
   }
   dv.nx = static_cast<int>(nx);
@@ -141,6 +143,14 @@ void grid_size_line(const Domain &dv) { MESS_print(kGribTrace, "Grid size: %3.2f
 
 float spacing(double extent, int n) { return n > 1 ? static_cast<float>(std::fabs(extent) / (n - 1)) : 0.0f; }
 
+// The western and eastern ends of a band from its first and last points:
+// the first is the eastern end when the rows run east to west.
+void west_and_east(double lo1, double lo2, double *west, double *east) {
+  const bool east_first = grib_decoder().xdir < 0;
+  *west = east_first ? lo2 : lo1;
+  *east = east_first ? lo1 : lo2;
+}
+
 void latlon_grid(const Ed2Section &s, Domain &dv) {
   MESS_print(kGribTrace, "Lat-lon Grid\n");
   const Angles a = latlon_angles(s);
@@ -148,26 +158,28 @@ void latlon_grid(const Ed2Section &s, Domain &dv) {
   const double la1 = a.at(s, 47);
   const double lo1 = east_of_180(a.at(s, 51));
   const double la2 = a.at(s, 56);
-  double lo2 = east_of_180(a.at(s, 60));
-  if (lo2 < lo1) lo2 += 360.0;
+  const double lo2 = east_of_180(a.at(s, 60));
   MESS_print(kGribTrace, "Grid locate: %3.2f N, %3.2f E - %3.2f N %3.2f E %3.2f - %d %d\n", la1, lo1, la2, lo2,
              s.u(39, 4) * 1e-6, static_cast<int>(s.u(31, 4)), dv.ny);
+  double west = 0, east = 0;
+  west_and_east(lo1, lo2, &west, &east);
+  if (east < west) east += 360.0;  // the band crosses the date line
   dv.plat = 0.0f;
-  dv.clon = static_cast<float>(east_of_180((lo1 + lo2) / 2.0));
+  dv.clon = static_cast<float>(east_of_180((west + east) / 2.0));
   dv.plon = dv.clon;
   dv.clat = static_cast<float>((la1 + la2) / 2.0);
   MESS_print(kGribTrace, "Grid locate: %3.2f N, %3.2f E\n", dv.clat, dv.clon);
-  dv.dx = spacing(lo2 - lo1, dv.nx);
+  dv.dx = spacing(east - west, dv.nx);
   dv.dy = spacing(la2 - la1, dv.ny);
   grid_size_line(dv);
   DOM_print(kDomainDebug, dv);
 }
 
-// The central meridian of a band from lo1 eastwards to lo2, which may cross
-// the date line.
-float middle_longitude(double lo1, double lo2) {
-  if (lo1 <= lo2) return static_cast<float>((lo1 + lo2) / 2.0);
-  double mid = (lo1 - 360.0 + lo2) / 2.0;
+// The central meridian of a band from its western end eastwards to its
+// eastern end, which may cross the date line.
+float middle_longitude(double west, double east) {
+  if (west <= east) return static_cast<float>((west + east) / 2.0);
+  double mid = (west - 360.0 + east) / 2.0;
   if (mid < -180.0) mid += 360.0;
   return static_cast<float>(mid);
 }
@@ -179,7 +191,9 @@ void mercator_grid(const Ed2Section &s, Domain &dv) {
   const double la1 = a.at(s, 39), lo1 = east_of_180(a.at(s, 43));
   const double la2 = a.at(s, 52), lo2 = east_of_180(a.at(s, 56));
   dv.plat = 0.0f;
-  dv.plon = middle_longitude(lo1, lo2);
+  double west = 0, east = 0;
+  west_and_east(lo1, lo2, &west, &east);
+  dv.plon = middle_longitude(west, east);
   MAP_domain(&dv);
   float p1[2] = {0, 0}, p2[2] = {0, 0}, centre[2] = {0, 0};
   MAP_tran_ep(static_cast<float>(la1), static_cast<float>(lo1), p1);
@@ -204,10 +218,12 @@ void projected_spacing(const Ed2Section &s, Domain &dv) {
   grid_size_line(dv);
 }
 
-// The centre of the grid, from its first point (x1, y1) in map units.
+// The centre of the grid, from its first point (x1, y1) in map units, the
+// data running from it the way the scanning mode says.
 void centre_from_first_point(Domain &dv, float x1, float y1) {
-  const double cx = x1 + (dv.nx - 1) * static_cast<double>(dv.dx) * 0.5;
-  const double cy = y1 + (dv.ny - 1) * grib_decoder().ydir * static_cast<double>(dv.dy) * 0.5;
+  const GribDecoder &d = grib_decoder();
+  const double cx = x1 + (dv.nx - 1) * d.xdir * static_cast<double>(dv.dx) * 0.5;
+  const double cy = y1 + (dv.ny - 1) * d.ydir * static_cast<double>(dv.dy) * 0.5;
   float centre[2] = {0, 0};
   MAP_tran_pe(static_cast<float>(cx), static_cast<float>(cy), centre);
   dv.clat = centre[0];
@@ -272,9 +288,10 @@ int32_t grid_code(const Ed2Section &s, int number, int64_t ni) {
   if (lat < 0) b += 36;
   int64_t c = 0;
   if (latlon) {
-    double lo2 = east_of_180(a.at(s, 60));
-    if (lo2 <= lon) lo2 += 360.0;
-    if (ni > 1) c = static_cast<int64_t>((lo2 - lon) / static_cast<double>(ni - 1) * 10.0);
+    double west = 0, east = 0;
+    west_and_east(lon, east_of_180(a.at(s, 60)), &west, &east);
+    if (east <= west) east += 360.0;
+    if (ni > 1) c = static_cast<int64_t>((east - west) / static_cast<double>(ni - 1) * 10.0);
   } else {
     c = s.sm(56, 4) / 1000000;
   }
@@ -294,11 +311,32 @@ void forget_grid(Edition2Sections &e) {
   GribDecoder &d = grib_decoder();
   DOM_init(e.dv);
   d.ydir = 1;
+  d.xdir = 1;
+  d.jcons = 0;
   d.xalt = 0;
   d.thin = 0;
   d.thin_ptr.clear();
   e.grid_unsupported = true;
+  e.points_unplaceable = false;
   e.grid_code = 0;
+}
+
+// Whether the grid's points can be placed as its scanning mode lays them
+// out; if not, says so once per file and the fields on it get no values.
+bool points_placeable(FILE *fp, const Ed2Section &s, const GridTemplate &t) {
+  const GribDecoder &d = grib_decoder();
+  const int scan = s.u8(t.scan_octet);
+  if (scan & kOffsetRows) {
+    char reason[96];
+    snprintf(reason, sizeof reason, "grid with rows offset from one another (scanning mode 0x%02X)", scan);
+    grib_refuse_once(fp, kNoteOffsetRows, reason);
+    return false;
+  }
+  if (d.thin && d.jcons) {
+    grib_refuse_once(fp, kNoteColumnsOfRows, kColumnsOfShortRows);
+    return false;
+  }
+  return true;
 }
 
 // Decodes a supported template into dv; false when the grid is given up.
@@ -338,6 +376,7 @@ int GRIB_GDS(int handle, GridRecord *rec) {
     DOM_init(e.dv);
     return 0;
   }
+  if (t) e.points_unplaceable = !points_placeable(fp, s, *t);
   if (!t) report_unsupported(fp, number);
   e.grid_unsupported = t == nullptr;
   const int64_t ni = grib_decoder().thin ? e.dv.nx : static_cast<int64_t>(s.u(31, 4));

@@ -5,8 +5,9 @@
 // The data section unpacker finds here, and in the GribDecoder fields named
 // below, everything it needs about the grid and the bit map:
 //   - `dv`: the grid in force (nx, ny); the record's `domain` is a copy;
-//   - GribDecoder `ydir`, `xalt`, `thin` and `thin_ptr` (quasi-regular row
-//     lengths, one per row in data order), set by the grid definition;
+//   - GribDecoder `ydir`, `xdir`, `jcons`, `xalt` (the scanning mode),
+//     `thin` and `thin_ptr` (quasi-regular row lengths, one per row in data
+//     order), set by the grid definition;
 //   - GribDecoder `bmb` (the bit map in force, empty when none) and `bmoff`;
 //   - `values_unplaceable()`: the field must get no values at all.
 #ifndef KVZ_GRIB_EDITION2_STATE_H
@@ -35,6 +36,10 @@ struct Edition2Sections {
   // The grid in force cannot be placed (its template is not supported): the
   // fields on it get an empty domain and no values.
   bool grid_unsupported = false;
+  // The grid is described but its points cannot be placed (rows offset from
+  // one another, or quasi-regular rows with the data along the columns): the
+  // fields on it keep their domain and get no values.
+  bool points_unplaceable = false;
 
   // ---- bit-map section ----
   // The current field's bit map cannot be had (a predefined bit map, a reuse
@@ -46,7 +51,7 @@ struct Edition2Sections {
   std::vector<int32_t> warned_templates;
 
   // The current field must get no values: placing them would be guesswork.
-  bool values_unplaceable() const { return grid_unsupported || bitmap_unavailable; }
+  bool values_unplaceable() const { return grid_unsupported || points_unplaceable || bitmap_unavailable; }
 };
 
 #endif

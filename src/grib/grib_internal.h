@@ -10,6 +10,16 @@
 
 #include "naming/naming.h"
 
+// Largest grid given values, in points, in both editions: it bounds the
+// memory a product may ask for (a float per point, and as much again while
+// an edition 2 field is unpacked).  A fuzzing build keeps it within the
+// fuzzer's allocation limit.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr int64_t kGribMaxPoints = int64_t{1} << 26;
+#else
+constexpr int64_t kGribMaxPoints = int64_t{1} << 28;
+#endif
+
 // Message levels used by the decoder.
 constexpr uint32_t kGribWarn = 0xC0;
 constexpr uint32_t kGribTrace = 0x40000000;  // decoding traces
@@ -47,6 +57,11 @@ int64_t grib_bds1_length(const unsigned char *head);
 constexpr int kGribAtFrame = -2;
 int grib_search_frames(int handle, char frame);
 
+// Whether a grid of nx by ny points is larger than any grid given values
+// (kGribMaxPoints); if so, says so, naming the file and the grid.  A size
+// below 1 is left to the callers' own checks.
+bool grib_too_many_points(int64_t nx, int64_t ny);
+
 // Reports something about the field being read that leaves part of its
 // description missing ("FILE: grid N: reason").
 void grib_field_warning(const char *reason);
@@ -69,9 +84,17 @@ enum GribNote : unsigned {
   kNoteIntervalEnd = 8u,
   kNoteDataFlags = 16u,
   kNoteIeeePrecision = 32u,
+  kNoteOffsetRows = 1u << 10,     // edition 2 rows offset from one another
+  kNoteColumnsOfRows = 1u << 11,  // points along columns on a grid of rows of their own length
 };
 // True the first time the note is asked for on this file.
 bool grib_note_once(FILE *fp, unsigned note);
+// The first time the note is asked for on this file, says why the current
+// field gets no values: "FILE: grid N: GRIB <reason>; no values".
+void grib_refuse_once(FILE *fp, unsigned note, const char *reason);
+// The reason given for a grid whose rows have lengths of their own (quasi-
+// regular rows) when its data run along the columns.
+extern const char kColumnsOfShortRows[];
 // Forgets the notes given (a file is being opened afresh).
 void grib_notes_reset(FILE *fp);
 

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <limits>
+#include <string>
 
 #include "config/config.h"
 #include "grib/decoder_state.h"
@@ -52,6 +53,15 @@ void grib_field_warning(const char *reason) {
   MESS_print(kGribWarn, "%s\n", reason);
 }
 
+bool grib_too_many_points(int64_t nx, int64_t ny) {
+  if (nx < 1 || ny < 1 || nx * ny <= kGribMaxPoints) return false;
+  char reason[120];
+  snprintf(reason, sizeof reason, "GRIB grid of %lld x %lld points is larger than %lld points; no values",
+           static_cast<long long>(nx), static_cast<long long>(ny), static_cast<long long>(kGribMaxPoints));
+  grib_field_warning(reason);
+  return true;
+}
+
 bool grib_note_once(FILE *fp, unsigned note) {
   GribDecoder &d = grib_decoder();
   if (d.noted_fp != fp) {
@@ -61,6 +71,15 @@ bool grib_note_once(FILE *fp, unsigned note) {
   if (d.noted & note) return false;
   d.noted |= note;
   return true;
+}
+
+const char kColumnsOfShortRows[] =
+    "grid whose rows have lengths of their own has its points along the columns (scanning mode 0x20)";
+
+void grib_refuse_once(FILE *fp, unsigned note, const char *reason) {
+  if (!grib_note_once(fp, note)) return;
+  const std::string text = std::string("GRIB ") + reason + "; no values";
+  grib_field_warning(text.c_str());
 }
 
 void grib_notes_reset(FILE *fp) {

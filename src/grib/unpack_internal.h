@@ -43,13 +43,17 @@ inline uint32_t grib_bits_at(const DataSection &s, uint64_t pos, int nbits) {
 
 // Where the unpacked values go: the whole grid in scanning order, or, for a
 // JPEG 2000 image of several rows, a rectangle of the grid that the image
-// covers row by row (data rows y0 to y0 + h - 1, columns x0 to x0 + w - 1).
+// covers line by line (data lines y0 to y0 + h - 1, points x0 to x0 + w - 1
+// of each: an image row is a row of the grid, or a column when the data run
+// along the columns).
 struct Placement {
   bool rectangle = false;
   int64_t x0 = 0, y0 = 0, w = 0, h = 0;
 };
 
-// The grid the values are placed on, for the unpackers' checks.
+// The grid the values are placed on, for the unpackers' checks, as the data
+// lay it out: lines of nx points (rows, or columns when the points run along
+// j), ny of them.
 struct GridShape {
   int64_t nx = 0, ny = 0;
   int64_t points = 0;  // points carried by the data rows (the row lengths' sum when quasi-regular)

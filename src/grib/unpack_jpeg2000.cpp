@@ -110,14 +110,18 @@ ImageBox header_box(const opj_image_t &image) {
 }
 
 // How the image is laid on the grid; nullptr when it fits, else the reason.
-// A single row (the form used with a bit map), or any image when a bit map
-// is in force or the grid is quasi-regular, is a list of the packed values in
-// scanning order from the image origin; an image of several rows covers a
-// rectangle of the grid.
+// A single row (the form used with a bit map), any image when a bit map is in
+// force or the grid is quasi-regular, and an image at the origin holding
+// exactly the grid's points whatever its width, are a list of the packed
+// values in scanning order from the image origin (encoders write a grid whose
+// data run along the columns as an image of Nj by Ni samples, some as Ni by
+// Nj: either holds the values in data order).  Any other image of several
+// rows covers a rectangle of the grid, an image row for each data line.
 const char *place(const ImageBox &b, const GridShape &shape, Placement *placement) {
   if (b.w <= 0 || b.h <= 0) return "the JPEG 2000 image is empty";
   if (b.x0 >= shape.nx || b.y0 >= shape.ny) return "the JPEG 2000 image origin lies outside the grid";
-  const bool list = b.h == 1 || shape.bitmap || shape.thin;
+  const bool whole = b.x0 == 0 && b.y0 == 0 && b.w * b.h == shape.points;
+  const bool list = b.h == 1 || shape.bitmap || shape.thin || whole;
   if (list) {
     if (b.w * b.h > shape.points) return "the JPEG 2000 image is larger than the grid";
     placement->rectangle = false;

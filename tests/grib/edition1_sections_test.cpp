@@ -47,17 +47,19 @@ void decode(const GribFile &f, Decoded *out) {
   out->err = testing::internal::GetCapturedStderr();
 }
 
-// A latitude/longitude grid of nx × ny points from 10N 0E, one degree apart.
+// A latitude/longitude grid of nx × ny points from 10N 0E, one degree apart,
+// its first point the corner the scanning mode starts from.
 gribtest::Gds1 latlon(int nx, int ny, int scan) {
   gribtest::Gds1 g;
   g.nx = nx;
   g.ny = ny;
   g.scan = scan;
   const bool north_first = !(scan & 0x40);
+  const bool east_first = (scan & 0x80) != 0;
   g.la1 = north_first ? 10000 + (ny - 1) * 1000 : 10000;
   g.la2 = north_first ? 10000 : 10000 + (ny - 1) * 1000;
-  g.lo1 = 0;
-  g.lo2 = (nx - 1) * 1000;
+  g.lo1 = east_first ? (nx - 1) * 1000 : 0;
+  g.lo2 = east_first ? 0 : (nx - 1) * 1000;
   g.di = 1000;
   g.dj = 1000;
   return g;
@@ -228,27 +230,74 @@ TEST(GribEdition1Pds, NcepEnsembleExtension) {
   EXPECT_EQ(grib_decoder().ens, 0);
 }
 
-TEST(GribEdition1Data, ScanningDirectionsGiveTheSameArray) {
-  // Values as they stand on the map, northern row first.
-  const std::vector<uint32_t> north_first = {1, 2, 3, 4, 5, 6};
-  const std::vector<uint32_t> south_first = {4, 5, 6, 1, 2, 3};
-  for (const int scan : {0x00, 0x40}) {
-    SCOPED_TRACE(scan);
-    gribtest::Bds1 d;
-    d.packed = scan ? south_first : north_first;
-    GribFile f(product({}, gribtest::gds1(latlon(3, 2, scan)), {}, d));
-    Decoded out;
-    decode(f, &out);
-    ASSERT_EQ(out.bdb, 1) << out.err;
-    EXPECT_EQ(out.rec.values, (std::vector<float>{1, 2, 3, 4, 5, 6}));
-    const Domain &dom = out.rec.domain;
-    EXPECT_EQ(dom.proj, DOM_PROJ_LATLON);
-    EXPECT_EQ(dom.nx, 3);
-    EXPECT_EQ(dom.ny, 2);
-    EXPECT_FLOAT_EQ(dom.dx, 1.0f);
-    EXPECT_FLOAT_EQ(dom.dy, 1.0f);
-    EXPECT_FLOAT_EQ(dom.clat, 10.5f);
-    EXPECT_FLOAT_EQ(dom.clon, 1.0f);
+// The values 1 to 6 stand on the map in rows north first, each west to east;
+// each scanning mode sends them in its own order, with or without a bit map.
+TEST(GribEdition1Data, EveryScanningModeGivesTheSameArrayAndDomain) {
+  const struct {
+    int scan;
+    std::vector<uint32_t> sent;
+  } cases[] = {
+      {0x00, {1, 2, 3, 4, 5, 6}}, {0x40, {4, 5, 6, 1, 2, 3}}, {0x80, {3, 2, 1, 6, 5, 4}}, {0xC0, {6, 5, 4, 3, 2, 1}},
+      {0x20, {1, 4, 2, 5, 3, 6}}, {0x60, {4, 1, 5, 2, 6, 3}}, {0xA0, {3, 6, 2, 5, 1, 4}}, {0xE0, {6, 3, 5, 2, 4, 1}},
+  };
+  for (const auto &c : cases) {
+    for (const bool with_map : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.scan) + (with_map ? " with a bit map" : ""));
+      gribtest::Pds1 p;
+      gribtest::Bds1 d;
+      d.packed = c.sent;
+      Bytes map;
+      std::vector<float> want = {1, 2, 3, 4, 5, 6};
+      if (with_map) {  // the second point sent is left out
+        p.flags = 0xC0;
+        map = gribtest::bms1({1, 0, 1, 1, 1, 1});
+        d.packed.erase(d.packed.begin() + 1);
+        want[c.sent[1] - 1] = kMissing;
+      }
+      GribFile f(product(p, gribtest::gds1(latlon(3, 2, c.scan)), map, d));
+      Decoded out;
+      decode(f, &out);
+      ASSERT_EQ(out.bdb, 1) << out.err;
+      EXPECT_EQ(out.rec.values, want);
+      const Domain &dom = out.rec.domain;
+      EXPECT_EQ(dom.proj, DOM_PROJ_LATLON);
+      EXPECT_EQ(dom.nx, 3);
+      EXPECT_EQ(dom.ny, 2);
+      EXPECT_FLOAT_EQ(dom.dx, 1.0f);
+      EXPECT_FLOAT_EQ(dom.dy, 1.0f);
+      EXPECT_FLOAT_EQ(dom.clat, 10.5f);
+      EXPECT_FLOAT_EQ(dom.clon, 1.0f);
+    }
+  }
+}
+
+// A band from 20W to 30E at half a degree whose rows run east to west starts
+// at 30E: it is centred on 5E, with or without its increments.
+TEST(GribEdition1Data, RowsEastToWestGiveTheBandTheyCover) {
+  for (const int scan : {0x00, 0x80, 0xC0}) {
+    for (const bool increments : {true, false}) {
+      SCOPED_TRACE(std::to_string(scan) + (increments ? " with increments" : ""));
+      gribtest::Gds1 g;
+      g.nx = 101;
+      g.ny = 61;
+      g.scan = scan;
+      g.la1 = scan & 0x40 ? 30000 : 60000;
+      g.la2 = scan & 0x40 ? 60000 : 30000;
+      g.lo1 = scan & 0x80 ? 30000 : -20000;
+      g.lo2 = scan & 0x80 ? -20000 : 30000;
+      g.di = increments ? 500 : 0xFFFF;
+      g.dj = increments ? 500 : 0xFFFF;
+      gribtest::Bds1 d;
+      d.bits = 0;
+      GribFile f(product({}, gribtest::gds1(g), {}, d));
+      Decoded out;
+      decode(f, &out);
+      ASSERT_EQ(out.gdb, 1) << out.err;
+      EXPECT_FLOAT_EQ(out.rec.domain.clon, 5.0f);
+      EXPECT_FLOAT_EQ(out.rec.domain.clat, 45.0f);
+      EXPECT_FLOAT_EQ(out.rec.domain.dx, 0.5f);
+      EXPECT_FLOAT_EQ(out.rec.domain.dy, 0.5f);
+    }
   }
 }
 
@@ -473,6 +522,10 @@ TEST(GribEdition1Data, DomainsOfProjectedGrids) {
   mercator.la2 = 0;
   mercator.lo2 = -80000;
   mercator.scan = 0;
+  gribtest::Gds1 mercator_east_first = mercator;
+  mercator_east_first.lo1 = -80000;
+  mercator_east_first.lo2 = -100000;
+  mercator_east_first.scan = 0x80;
   struct Case {
     const char *name;
     gribtest::Gds1 gds;
@@ -486,6 +539,7 @@ TEST(GribEdition1Data, DomainsOfProjectedGrids) {
       {"polar", polar, DOM_PROJ_PSTEREO, 90, -105, 60, 0, 0},
       // The centre is the middle of the map, not of the latitudes.
       {"mercator", mercator, DOM_PROJ_MERC, 0, -90, kMissing, 10.16f, -90},
+      {"mercator east to west", mercator_east_first, DOM_PROJ_MERC, 0, -90, kMissing, 10.16f, -90},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -513,12 +567,14 @@ TEST(GribEdition1Data, DomainsOfProjectedGrids) {
 }
 
 // Sections that claim more than the product holds, or impossible counts: the
-// grid is given up with a message and nothing is read past the product.
+// grid is given up with a message and nothing is read past the product.  A
+// grid of more points than any grid given values keeps its description.
 TEST(GribEdition1Damage, SectionsThatDoNotFitGiveUpTheGrid) {
   struct Case {
     const char *name;
     Bytes product;
     bool gds_fails;
+    const char *message = "Damaged GRIB product at offset 0:";
   };
   gribtest::Bds1 six;
   six.packed = {1, 2, 3, 4, 5, 6};
@@ -537,7 +593,8 @@ TEST(GribEdition1Damage, SectionsThatDoNotFitGiveUpTheGrid) {
   gribtest::Gds1 rows = latlon(5, 2, 0);
   rows.rows = {5, 2};
   gribtest::Gds1 huge = latlon(3, 2, 0);
-  huge.ny = 40000;
+  huge.nx = 20000;
+  huge.ny = 20000;
   gribtest::Pds1 long_pds;
   long_pds.length = 5000;
   const Case cases[] = {
@@ -546,7 +603,8 @@ TEST(GribEdition1Damage, SectionsThatDoNotFitGiveUpTheGrid) {
       {"short bit map", product(with_map, gribtest::gds1(latlon(3, 4, 0)), gribtest::bms1({1, 1, 1}), six), false},
       {"data", product({}, gribtest::gds1(latlon(3, 2, 0)), {}, long_data), false},
       {"bits per value", too_wide, false},
-      {"rows", product({}, gribtest::gds1(huge), {}, six), true},
+      {"points", product({}, gribtest::gds1(huge), {}, six), false,
+       "GRIB grid of 20000 x 20000 points is larger than 268435456 points; no values"},
       {"pds", product(long_pds, gribtest::gds1(latlon(3, 2, 0)), {}, six), true},
   };
   for (const Case &c : cases) {
@@ -561,9 +619,7 @@ TEST(GribEdition1Damage, SectionsThatDoNotFitGiveUpTheGrid) {
       EXPECT_EQ(out.bdb, 0);
     }
     EXPECT_TRUE(out.rec.values.empty());
-    if (std::string(c.name) != "rows") {
-      EXPECT_NE(out.err.find("Damaged GRIB product at offset 0:"), std::string::npos) << out.err;
-    }
+    EXPECT_NE(out.err.find(c.message), std::string::npos) << out.err;
   }
 }
 
@@ -618,7 +674,7 @@ TEST(GribEdition1Damage, CutOrAlteredProductsAreHandledSafely) {
   testing::internal::GetCapturedStderr();
 }
 
-TEST(GribEdition1Unsupported, PredefinedBitMapAndSpectralDataAreNotedOncePerFile) {
+TEST(GribEdition1Unsupported, DataThatCannotBeReadAreNotedOncePerFile) {
   gribtest::Pds1 p;
   p.flags = 0xC0;
   gribtest::Bds1 d;
@@ -630,6 +686,16 @@ TEST(GribEdition1Unsupported, PredefinedBitMapAndSpectralDataAreNotedOncePerFile
   gribtest::Bds1 second = d;
   second.flag = 0x40;
   const Bytes second_order = product({}, gribtest::gds1(latlon(3, 2, 0)), {}, second);
+  // Rows of their own lengths (quasi-regular rows, a hemispheric grid's pole
+  // row) cannot be laid along the columns.
+  gribtest::Gds1 quasi = latlon(5, 2, 0x20);
+  quasi.rows = {5, 2};
+  gribtest::Bds1 seven = d;
+  seven.packed.push_back(7);
+  const Bytes quasi_columns = product({}, gribtest::gds1(quasi), {}, seven);
+  gribtest::Pds1 hemispheric;
+  hemispheric.grid = 21;
+  const Bytes pole_columns = product(hemispheric, gribtest::gds1(latlon(37, 37, 0x60)), {}, d);
   struct Case {
     const char *name;
     Bytes product;
@@ -637,7 +703,9 @@ TEST(GribEdition1Unsupported, PredefinedBitMapAndSpectralDataAreNotedOncePerFile
   };
   const Case cases[] = {{"predefined", predefined, "predefined bit map"},
                         {"spectral", harmonic, "spherical harmonic"},
-                        {"second order", second_order, "second-order"}};
+                        {"second order", second_order, "second-order"},
+                        {"quasi-regular columns", quasi_columns, "has its points along the columns"},
+                        {"pole row columns", pole_columns, "has its points along the columns"}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     Bytes two = c.product;

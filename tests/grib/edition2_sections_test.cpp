@@ -238,7 +238,7 @@ Bytes ds(int n) { return section2(7, Bytes(static_cast<size_t>(n), 7)); }
 struct Field {
   GridRecord rec;
   int gds = -9, pds = -9, bms = -9;  // section results; -9 when the field has no such section
-  int ydir = 0, xalt = 0, thin = 0;
+  int ydir = 0, xdir = 0, jcons = 0, xalt = 0, thin = 0;
   std::vector<int32_t> rows;
   std::vector<unsigned char> bitmap;
   bool unplaceable = false;
@@ -257,6 +257,8 @@ void snapshot(const GridRecord &rec, Field &f) {
   const GribDecoder &d = grib_decoder();
   f.rec = rec;
   f.ydir = d.ydir;
+  f.xdir = d.xdir;
+  f.jcons = d.jcons;
   f.xalt = d.xalt;
   f.thin = d.thin;
   f.rows = d.thin_ptr;
@@ -382,20 +384,74 @@ TEST_F(Edition2Sections, GlobalHalfDegreeGrid) {
   EXPECT_FALSE(f.unplaceable);
 }
 
-TEST_F(Edition2Sections, ScanningModeGivesRowOrderAndAlternation) {
+TEST_F(Edition2Sections, ScanningModeGivesTheOrderOfThePoints) {
   struct Case {
-    int scan, ydir, xalt;
+    int scan, ydir, xdir, jcons, xalt;
+    bool placeable;
   };
-  // 0x02 offsets odd rows in edition 2; it says nothing about the row order.
-  const Case cases[] = {{0x00, -1, 0}, {0x40, 1, 0}, {0x50, 1, 1}, {0x10, -1, 1}, {0x02, -1, 0}, {0x80, -1, 0}};
+  // 0x08, 0x04 and 0x02 offset rows or points by half a step: such grids
+  // are not plain rectangles.  0x01 only qualifies those offsets.
+  const Case cases[] = {{0x00, -1, 1, 0, 0, true},  {0x40, 1, 1, 0, 0, true},   {0x80, -1, -1, 0, 0, true},
+                        {0x20, -1, 1, 1, 0, true},  {0xF0, 1, -1, 1, 1, true},  {0x50, 1, 1, 0, 1, true},
+                        {0x01, -1, 1, 0, 0, true},  {0x02, -1, 1, 0, 0, false}, {0x04, -1, 1, 0, 0, false},
+                        {0x48, 1, 1, 0, 0, false}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.scan);
     LatLon g;
     g.scan = c.scan;
     const Walk w = walk(message(latlon_gds(g), pds(Pds{})));
     ASSERT_EQ(w.fields.size(), 1u);
-    EXPECT_EQ(w.fields[0].ydir, c.ydir);
-    EXPECT_EQ(w.fields[0].xalt, c.xalt);
+    const Field &f = w.fields[0];
+    EXPECT_EQ(f.gds, 1);
+    EXPECT_EQ(f.ydir, c.ydir);
+    EXPECT_EQ(f.xdir, c.xdir);
+    EXPECT_EQ(f.jcons, c.jcons);
+    EXPECT_EQ(f.xalt, c.xalt);
+    EXPECT_EQ(f.unplaceable, !c.placeable);
+    EXPECT_EQ(f.rec.domain.nx, 3) << "the grid stays described";
+  }
+}
+
+// Grids that cannot be placed as plain rectangles keep their domain, and
+// their fields get no values, said once per file.
+TEST_F(Edition2Sections, OffsetRowsAndQuasiRegularColumnsAreNotedOncePerFile) {
+  LatLon offset;
+  offset.scan = 0x08;
+  LatLon quasi;
+  quasi.nj = 2;
+  quasi.rows = {3, 2};
+  quasi.scan = 0x20;
+  const Bytes one = message(latlon_gds(offset), pds(Pds{}));
+  const Bytes other = message(latlon_gds(quasi), pds(Pds{}));
+  const Walk w = walk(one + other + one + other);
+  ASSERT_EQ(w.fields.size(), 4u);
+  for (const Field &f : w.fields) EXPECT_TRUE(f.unplaceable);
+  EXPECT_EQ(count(w.err, "GRIB grid with rows offset from one another (scanning mode 0x08); no values"), 1) << w.err;
+  EXPECT_EQ(count(w.err, "GRIB grid whose rows have lengths of their own has its points along the columns"), 1)
+      << w.err;
+}
+
+// A band from 20W to 30E at half a degree whose rows run east to west starts
+// at 30E: it is centred on 5E, its grid code counts half a degree.
+TEST_F(Edition2Sections, RowsEastToWestGiveTheBandTheyCover) {
+  for (const int scan : {0x00, 0x80, 0xC0, 0xA0}) {
+    SCOPED_TRACE(scan);
+    LatLon g;
+    g.ni = 101;
+    g.nj = 61;
+    g.scan = scan;
+    g.la1 = scan & 0x40 ? 30000000 : 60000000;
+    g.la2 = scan & 0x40 ? 60000000 : 30000000;
+    g.lo1 = scan & 0x80 ? 30000000 : 340000000;
+    g.lo2 = scan & 0x80 ? 340000000 : 30000000;
+    const Walk w = walk(message(latlon_gds(g), pds(Pds{})));
+    ASSERT_EQ(w.fields.size(), 1u);
+    const Domain &d = w.fields[0].rec.domain;
+    EXPECT_FLOAT_EQ(d.clon, 5.0f);
+    EXPECT_FLOAT_EQ(d.clat, 45.0f);
+    EXPECT_FLOAT_EQ(d.dx, 0.5f);
+    EXPECT_FLOAT_EQ(d.dy, 0.5f);
+    EXPECT_EQ(w.fields[0].rec.type % 100, 5) << "longitude step in tenths of a degree";
   }
 }
 
@@ -488,6 +544,36 @@ TEST_F(Edition2Sections, LambertConformalGrid) {
   EXPECT_EQ(w.fields[0].rec.type, 30 * 10000000 + 1 * 1000000 + (36 - 13) * 10000 + 9 * 100 + 81);
 }
 
+// NCEP grid 211 from each of its corners (as NCEP and ecCodes place them)
+// with the scanning mode that starts there: the same grid.
+TEST_F(Edition2Sections, LambertGridFromEveryCorner) {
+  const struct {
+    int scan;
+    int64_t la1, lo1;
+  } cases[] = {{0x40, 12190000, 226541000},
+               {0xC0, 14334642, 294908725},
+               {0x00, 54535803, 207144541},
+               {0x80, 57289404, 310614903},
+               {0x60, 12190000, 226541000}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.scan);
+    Projected g;
+    g.tmpl = 30;
+    g.nx = 93;
+    g.ny = 65;
+    g.la1 = c.la1;
+    g.lo1 = c.lo1;
+    g.lov = 265000000;
+    g.dx = g.dy = 81270500;
+    g.scan = c.scan;
+    const Walk w = walk(message(projected_gds(g), pds(Pds{})));
+    ASSERT_EQ(w.fields.size(), 1u);
+    const Domain &d = w.fields[0].rec.domain;
+    EXPECT_NEAR(d.clat, 40.607, 0.01);
+    EXPECT_NEAR(d.clon, -100.553, 0.01);
+  }
+}
+
 TEST_F(Edition2Sections, MercatorBandAcrossTheDateLine) {
   // 170 E eastwards to 170 W: the centre is on the date line, not at 0 E.
   const Walk w = walk(message(mercator_gds(21, 11, -10000000, 170000000, 10000000, 190000000), pds(Pds{})));
@@ -517,18 +603,20 @@ TEST_F(Edition2Sections, UnsupportedGridTemplateGivesNoGridAndWarnsOncePerTempla
   EXPECT_EQ(count(w.err, "grid template 3.1 is not supported"), 1) << w.err;
 }
 
-TEST_F(Edition2Sections, GridsBeyondTheRowOrPointLimitsAreGivenUp) {
+// Grids of any number of rows or columns are described (the data section
+// bounds the points given values); sizes beyond those of any grid are damage.
+TEST_F(Edition2Sections, GridSizesAreNotBoundedByRowsOrColumns) {
   struct Case {
     Bytes gds;
     int result;
+    int nx, ny;
   };
   LatLon tall;
   tall.ni = 1;
-  tall.nj = 10000;
-  LatLon taller = tall;
-  taller.nj = 10001;
+  tall.nj = 100000;
   Projected ps;
-  ps.ny = 2001;
+  ps.nx = 2001;
+  ps.ny = 30001;
   // Point counts whose product wraps around in 32 bits (to 0 and to a small count).
   LatLon wraps_to_zero;
   wraps_to_zero.ni = int64_t{1} << 31;
@@ -536,13 +624,18 @@ TEST_F(Edition2Sections, GridsBeyondTheRowOrPointLimitsAreGivenUp) {
   LatLon wraps_to_small = wraps_to_zero;
   wraps_to_small.ni = 0x55555556;  // times 3 is 2 in 32 bits
   wraps_to_small.nj = 3;
-  const Case cases[] = {{latlon_gds(tall), 1},          {latlon_gds(taller), 0},        {projected_gds(ps), 0},
-                        {latlon_gds(wraps_to_zero), 0}, {latlon_gds(wraps_to_small), 0}};
+  const Case cases[] = {{latlon_gds(tall), 1, 1, 100000},
+                        {projected_gds(ps), 1, 2001, 30001},
+                        {latlon_gds(wraps_to_zero), 0, 0, 0},
+                        {latlon_gds(wraps_to_small), 1, 0x55555556, 3}};
   for (const Case &c : cases) {
     const Walk w = walk(message(c.gds, pds(Pds{})));
     ASSERT_FALSE(w.fields.empty());
     EXPECT_EQ(w.fields[0].gds, c.result);
     EXPECT_EQ(w.fields[0].unplaceable, c.result == 0);
+    if (c.result != 1) continue;
+    EXPECT_EQ(w.fields[0].rec.domain.nx, c.nx);
+    EXPECT_EQ(w.fields[0].rec.domain.ny, c.ny);
   }
 }
 
@@ -959,6 +1052,24 @@ TEST_F(Edition2Reading, LaterFieldsInheritTheSectionsNotRepeated) {
   }
   EXPECT_FLOAT_EQ(grids[1].domain.clat, 9.5f);
   EXPECT_FLOAT_EQ(grids[2].domain.clat, -9.0f);
+}
+
+// A grid of more points than any grid given values is listed with its
+// domain; its values are refused with a message naming the file and grid.
+TEST_F(Edition2Reading, GridLargerThanAnyGivenValuesKeepsItsDescription) {
+  LatLon huge;
+  huge.ni = 20000;
+  huge.nj = 20000;
+  huge.la1 = 10000000;
+  huge.lo2 = 19999000;
+  const auto grids = read_all(message(small_latlon(), pds(Pds{})) + message(latlon_gds(huge), pds(Pds{})), 0);
+  ASSERT_EQ(grids.size(), 2u) << err;
+  EXPECT_EQ(grids[0].values.size(), 6u);
+  EXPECT_EQ(grids[1].domain.nx, 20000);
+  EXPECT_EQ(grids[1].domain.ny, 20000);
+  EXPECT_TRUE(grids[1].values.empty());
+  EXPECT_EQ(count(err, ": grid 1: GRIB grid of 20000 x 20000 points is larger than 268435456 points; no values\n"), 1)
+      << err;
 }
 
 TEST_F(Edition2Reading, FieldOnAnUnsupportedGridCarriesNothingOfTheFieldBefore) {

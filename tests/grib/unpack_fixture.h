@@ -78,16 +78,33 @@ inline Bytes message(const std::vector<Bytes> &sections) { return gribtest::grib
 struct Grid {
   int nx = 1, ny = 1;
   int ydir = -1;  // -1 rows north to south, +1 south to north
+  int xdir = 1;   // +1 rows west to east, -1 east to west
+  int jcons = 0;  // 1: the points run along the columns
   int xalt = 0;
   std::vector<int32_t> thin;  // quasi-regular row lengths, data order
   bool unplaceable = false;
 };
+
+// A grid of nx x ny points scanned as the scanning mode's bits 0x80, 0x40,
+// 0x20 and 0x10 say.
+inline Grid scanned(int nx, int ny, int scan) {
+  Grid g;
+  g.nx = nx;
+  g.ny = ny;
+  g.xdir = (scan & 0x80) ? -1 : 1;
+  g.ydir = (scan & 0x40) ? 1 : -1;
+  g.jcons = (scan & 0x20) ? 1 : 0;
+  g.xalt = (scan & 0x10) ? 1 : 0;
+  return g;
+}
 
 inline void set_grid(const Grid &g) {
   GribDecoder &d = grib_decoder();
   d.ed2.dv.nx = g.nx;
   d.ed2.dv.ny = g.ny;
   d.ydir = g.ydir;
+  d.xdir = g.xdir;
+  d.jcons = g.jcons;
   d.xalt = g.xalt;
   d.thin = g.thin.empty() ? 0 : 1;
   d.thin_ptr = g.thin;

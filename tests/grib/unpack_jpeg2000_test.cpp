@@ -1,7 +1,8 @@
 // GRIB edition 2 JPEG 2000 packing: code streams made in the test with
 // OpenJPEG's encoder, for images of several rows (which fill the grid), one
-// row with and without a bit map, an origin inside the grid, images that do
-// not fit the grid, and code streams that cannot be decoded.
+// row with and without a bit map, an origin inside the grid, grids whose
+// data run along the columns, images that do not fit the grid, and code
+// streams that cannot be decoded.
 #include <gtest/gtest.h>
 #include <openjpeg.h>
 
@@ -142,6 +143,35 @@ TEST(GribUnpackJpeg2000, ImageWithAnOriginCoversItsPartOfTheGrid) {
   const Decoded out = decode(message({jpeg_drs(4, 12), bitmap_indicator(255), data_section(stream)}), grid(3, 3));
   ASSERT_EQ(out.fields.size(), 1u);
   EXPECT_EQ(out.fields[0], (std::vector<float>{kMiss, kMiss, kMiss, kMiss, 1, 2, kMiss, 3, 4}));
+}
+
+// Data along the columns (scanning bit 0x20): an image row is a column of
+// the grid.  ecCodes writes the whole grid as an image Nj wide and Ni high;
+// an image Ni wide holding the same values in data order reads the same.
+TEST(GribUnpackJpeg2000, ImagesOfGridsRunningAlongTheColumns) {
+  const std::vector<float> want = {1, 2, 3, 4, 5, 6};  // 3 columns, 2 rows
+  for (const Bytes &stream : {j2k(2, 3, 0, 0, {1, 4, 2, 5, 3, 6}), j2k(3, 2, 0, 0, {1, 4, 2, 5, 3, 6})}) {
+    const Decoded out =
+        decode(message({jpeg_drs(6, 12), bitmap_indicator(255), data_section(stream)}), scanned(3, 2, 0x20));
+    ASSERT_EQ(out.fields.size(), 1u);
+    EXPECT_EQ(out.fields[0], want);
+  }
+  // Columns from the east, each from the south.
+  Decoded out = decode(message({jpeg_drs(6, 12), bitmap_indicator(255), data_section(j2k(2, 3, 0, 0, {6, 3, 5, 2, 4, 1}))}),
+                       scanned(3, 2, 0xE0));
+  ASSERT_EQ(out.fields.size(), 1u);
+  EXPECT_EQ(out.fields[0], want);
+  // An image with an origin covers columns 1 and 2, rows 1 and 2.
+  out = decode(message({jpeg_drs(4, 12), bitmap_indicator(255), data_section(j2k(2, 2, 1, 1, {1, 2, 3, 4}))}),
+               scanned(3, 3, 0x20));
+  ASSERT_EQ(out.fields.size(), 1u);
+  EXPECT_EQ(out.fields[0], (std::vector<float>{kMiss, kMiss, kMiss, kMiss, 1, 3, kMiss, 2, 4}));
+  // An image three samples wide does not fit columns of two points.
+  out = decode(message({jpeg_drs(6, 12), bitmap_indicator(255), data_section(j2k(3, 2, 0, 0, ramp(6)))}),
+               scanned(4, 2, 0x20));
+  ASSERT_EQ(out.fields.size(), 1u);
+  EXPECT_TRUE(out.fields[0].empty());
+  EXPECT_NE(out.err.find("larger than the grid"), std::string::npos) << out.err;
 }
 
 TEST(GribUnpackJpeg2000, ConstantFieldNeedsNoCodeStream) {

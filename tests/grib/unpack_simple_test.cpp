@@ -1,5 +1,5 @@
 // GRIB edition 2 simple packing and the placing of unpacked values on the
-// grid: row order for both scanning directions, alternate rows, bit maps
+// grid: every scanning mode (rows or columns, each way, alternate lines), bit maps
 // (also reused by a later field), quasi-regular rows, scaling, and the
 // fields that get no values (with the section walk left intact after them).
 #include <gtest/gtest.h>
@@ -20,31 +20,46 @@ std::vector<Bytes> simple_field(const std::vector<uint32_t> &x, int nbits, float
           bitmap_indicator(255), data_section(gribtest::pack_bits(x, nbits))};
 }
 
+// Where data points 0 to 5 land on a grid of 3 columns and 2 rows (memory
+// rows north first, each west to east) in every scanning mode.
 struct LayoutCase {
-  const char *name;
-  int ydir, xalt;
+  int scan;
   std::vector<float> want;
+};
+const std::vector<LayoutCase> kLayouts = {
+    {0x00, {0, 1, 2, 3, 4, 5}}, {0x40, {3, 4, 5, 0, 1, 2}},  // rows from the north or the south
+    {0x80, {2, 1, 0, 5, 4, 3}}, {0xC0, {5, 4, 3, 2, 1, 0}},  // rows east to west
+    {0x20, {0, 2, 4, 1, 3, 5}}, {0x60, {1, 3, 5, 0, 2, 4}},  // columns, from the west
+    {0xA0, {4, 2, 0, 5, 3, 1}}, {0xE0, {5, 3, 1, 4, 2, 0}},  // columns, from the east
+    {0x10, {0, 1, 2, 5, 4, 3}}, {0x50, {5, 4, 3, 0, 1, 2}},  // alternate rows
+    {0x90, {2, 1, 0, 3, 4, 5}}, {0xD0, {3, 4, 5, 2, 1, 0}},
+    {0x30, {0, 3, 4, 1, 2, 5}}, {0x70, {1, 2, 5, 0, 3, 4}},  // alternate columns
+    {0xB0, {4, 3, 0, 5, 2, 1}}, {0xF0, {5, 2, 1, 4, 3, 0}},
 };
 
 TEST(GribUnpackLayout, RowsAreStoredNorthFirstInEveryScanningMode) {
-  const std::vector<LayoutCase> cases = {
-      {"north to south", -1, 0, {0, 1, 2, 3, 4, 5}},
-      {"south to north", 1, 0, {3, 4, 5, 0, 1, 2}},
-      {"alternate rows", -1, 1, {0, 1, 2, 5, 4, 3}},
-      {"alternate rows south to north", 1, 1, {5, 4, 3, 0, 1, 2}},
-  };
-  for (const LayoutCase &c : cases) {
-    SCOPED_TRACE(c.name);
-    Grid g;
-    g.nx = 3;
-    g.ny = 2;
-    g.ydir = c.ydir;
-    g.xalt = c.xalt;
-    const Decoded out = decode(message(simple_field({0, 1, 2, 3, 4, 5}, 8)), g);
+  for (const LayoutCase &c : kLayouts) {
+    SCOPED_TRACE(c.scan);
+    const Decoded out = decode(message(simple_field({0, 1, 2, 3, 4, 5}, 8)), scanned(3, 2, c.scan));
     ASSERT_EQ(out.fields.size(), 1u);
     EXPECT_EQ(out.fields[0], c.want);
     EXPECT_TRUE(out.all_sections_read);
     EXPECT_EQ(out.err, "");
+  }
+}
+
+// The bit map runs in data order: leaving out the second point, the values
+// 0 to 4 take data points 0 and 2 to 5.
+TEST(GribUnpackLayout, BitMapFollowsEveryScanningMode) {
+  const std::vector<Bytes> s = {simple_drs(5, 0, 0, 0, 8), bitmap({1, 0, 1, 1, 1, 1}),
+                                data_section(gribtest::pack_bits({0, 1, 2, 3, 4}, 8))};
+  for (const LayoutCase &c : kLayouts) {
+    SCOPED_TRACE(c.scan);
+    std::vector<float> want = c.want;
+    for (float &v : want) v = v == 0 ? 0 : v == 1 ? kMiss : v - 1;
+    const Decoded out = decode(message(s), scanned(3, 2, c.scan));
+    ASSERT_EQ(out.fields.size(), 1u);
+    EXPECT_EQ(out.fields[0], want);
   }
 }
 

@@ -1,14 +1,17 @@
 // Every field of the real and generated GRIB files, read through the grid
 // layer, against what ecCodes reads from the same files (the references are
-// written by tests/oracle/make_samples.py when the test data is made).
+// written by tests/oracle/make_samples.py when the test data is made): keys,
+// values and the positions of the grid's corners.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "../test_support.h"
 #include "config/config.h"
+#include "domain/domain.h"
 #include "grib/grib.h"
 #include "grid/grid.h"
 
@@ -41,6 +44,20 @@ std::vector<Reference> references(const std::string &file) {
          r.param >> r.ltype >> r.level >> r.date >> r.hour)
     refs.push_back(r);
   return refs;
+}
+
+// The north-western and south-eastern points of a grid, rows north first.
+struct Corners {
+  double lat_nw, lon_nw, lat_se, lon_se;
+};
+
+std::map<int, Corners> reference_corners(const std::string &file) {
+  std::ifstream in(generated_dir() + "/" + file.substr(file.rfind('/') + 1) + ".corners");
+  std::map<int, Corners> out;
+  int index;
+  Corners c;
+  while (in >> index >> c.lat_nw >> c.lon_nw >> c.lat_se >> c.lon_se) out[index] = c;
+  return out;
 }
 
 std::vector<float> reference_values(const std::string &file, int index) {
@@ -79,6 +96,45 @@ void compare_values(const std::string &what, const GridRecord &g, const std::vec
   }
 }
 
+// Great-circle distance in kilometres.
+double distance_km(double lat1, double lon1, double lat2, double lon2) {
+  constexpr double kRad = M_PI / 180.0;
+  const double a = std::sin((lat2 - lat1) * kRad / 2), b = std::sin((lon2 - lon1) * kRad / 2);
+  const double h = a * a + std::cos(lat1 * kRad) * std::cos(lat2 * kRad) * b * b;
+  return 2 * 6371.0 * std::asin(std::min(1.0, std::sqrt(h)));
+}
+
+// The corners of the grid as the program places it: the domain's centre,
+// spacing and size on its projection, rows north first, each west to east.
+Corners program_corners(const Domain &dom) {
+  Domain saved;
+  MAP_get_domain(&saved);
+  MAP_domain(&dom);
+  float cx = 0, cy = 0;
+  MAP_tran_center(cx, cy);
+  const float half_w = 0.5f * (dom.nx - 1) * dom.dx, half_h = 0.5f * (dom.ny - 1) * dom.dy;
+  float lat_nw = 0, lon_nw = 0, lat_se = 0, lon_se = 0;
+  MAP_untran(cx - half_w, cy + half_h, lat_nw, lon_nw);
+  MAP_untran(cx + half_w, cy - half_h, lat_se, lon_se);
+  MAP_domain(&saved);
+  return {lat_nw, lon_nw, lat_se, lon_se};
+}
+
+// The corners agree to a thousandth of a degree on latitude/longitude grids;
+// on projected grids, whose earth is a sphere of the program's own radius
+// while files may give another or an ellipsoid, to a tenth of the grid
+// spacing and 0.3% of the grid's extent.  A grid laid out from the wrong
+// corner or the wrong way misses them by about its whole extent.
+void compare_corners(const std::string &what, const Domain &dom, const Corners &ref) {
+  const Corners got = program_corners(dom);
+  const double extent = 100.0 * std::hypot((dom.nx - 1) * dom.dx, (dom.ny - 1) * dom.dy);  // map units are 100 km
+  const double limit = dom.proj == DOM_PROJ_LATLON ? 0.111 : 10.0 * dom.dx + 0.003 * extent;
+  EXPECT_LE(distance_km(got.lat_nw, got.lon_nw, ref.lat_nw, ref.lon_nw), limit)
+      << what << ": north-west corner " << got.lat_nw << " " << got.lon_nw << " != " << ref.lat_nw << " " << ref.lon_nw;
+  EXPECT_LE(distance_km(got.lat_se, got.lon_se, ref.lat_se, ref.lon_se), limit)
+      << what << ": south-east corner " << got.lat_se << " " << got.lon_se << " != " << ref.lat_se << " " << ref.lon_se;
+}
+
 // Level types whose value is one number of two octets.
 bool single_level(int ltype) {
   for (int t : {5, 100, 103, 105, 107, 111, 113, 117, 119})
@@ -109,10 +165,11 @@ void check_files_of_edition(int edition, int least_fields) {
   RES_put("file_path", KVZ_SOURCE_DIR "/etc/");
   const auto files = reference_files();
   if (files.empty()) GTEST_SKIP() << "generated test data not present";
-  int fields = 0;
+  int fields = 0, placed = 0;
   for (const std::string &file : files) {
     const auto refs = references(file);
     if (refs.empty() || (refs[0].edition == 2) != (edition == 2)) continue;
+    const auto corners = reference_corners(file);
     int type = GRD_GRIB;  // one sample keeps an index in front of its products
     const int h = GRD_open(file.c_str(), 0, &type);
     ASSERT_GE(h, 0) << file;
@@ -136,12 +193,18 @@ void check_files_of_edition(int edition, int least_fields) {
       EXPECT_EQ(g.domain.ny, r.ny) << what;
       const auto values = reference_values(file, r.index);
       if (!values.empty()) compare_values(what, g, values, r.quasi);
+      const auto at = corners.find(r.index);
+      if (at != corners.end()) {
+        compare_corners(what, g.domain, at->second);
+        ++placed;
+      }
       ++fields;
     }
     EXPECT_EQ(read, refs.size()) << file << ": grids missed";
     GRD_close(h);
   }
   EXPECT_GT(fields, least_fields);
+  EXPECT_GT(placed, least_fields);
 }
 
 TEST(GribConformance, Edition1FieldsAgreeWithEcCodes) { check_files_of_edition(1, 100); }

@@ -11,12 +11,21 @@ bit map and packing) it writes, next to the file in the output directory:
   NAME.N.f32      the values of field N as little-endian float32, rows north
                   first, -9999.0 for missing points (quasi-regular grids: the
                   row end points only, two per row)
+  NAME.corners    one line per field placed on a map: index, then latitude and
+                  longitude of the north-western and of the south-eastern
+                  point of the grid laid out rows north first, each west to
+                  east (ecCodes' latitudes and longitudes; pygrib's where
+                  ecCodes 2.28 lays a projected grid out from its first point
+                  eastwards and northwards whatever the scanning mode says,
+                  and for Mercator grids, which ecCodes lays out from the
+                  first point by the increments where pygrib and the program
+                  take the last point the grid states)
 The probability products also get
   NAME.prob       one line per field: index, the threshold clause word (below,
                   above, in) and the limits it names, as ecCodes reads them
 and are listed in probability.txt (the NCEP edition 1 ones only there, since
 their variable becomes a probability code).
-The C++ conformance tests compare the program's listing and values with these.
+The C++ conformance tests compare the program's listing, values and domain with these.
 """
 import os
 import struct
@@ -28,15 +37,26 @@ import numpy as np
 MISSING = -9999.0
 
 
-def north_first(gid, values):
-    """Values as rows, north first, whatever the scanning mode."""
+def north_first(gid, values, stored=True):
+    """Values as rows, north first, whatever the scanning mode.  Values not
+    stored (ecCodes' latitudes and longitudes of a lat/lon grid) run the
+    same way along every line."""
     ni = ec.codes_get(gid, "Ni")
     nj = ec.codes_get(gid, "Nj")
-    grid = values.reshape(nj, ni).copy()
-    # ecCodes hands out alternate-row (boustrophedon) data as if every row ran
-    # the same way: turn the odd rows round.
-    if ec.codes_is_defined(gid, "alternativeRowScanning") and ec.codes_get(gid, "alternativeRowScanning") == 1:
-        grid[1::2] = grid[1::2, ::-1].copy()
+    alternate = stored and ec.codes_is_defined(gid, "alternativeRowScanning") and \
+        ec.codes_get(gid, "alternativeRowScanning") == 1
+    if ec.codes_get(gid, "jPointsAreConsecutive") == 1:
+        # Columns one after the other: the data hold the grid transposed.
+        grid = values.reshape(ni, nj).copy()
+        if alternate:
+            grid[1::2] = grid[1::2, ::-1].copy()
+        grid = grid.T.copy()
+    else:
+        grid = values.reshape(nj, ni).copy()
+        # ecCodes hands out alternate-row (boustrophedon) data as if every row ran
+        # the same way: turn the odd rows round.
+        if alternate:
+            grid[1::2] = grid[1::2, ::-1].copy()
     if ec.codes_get(gid, "jScansPositively") == 1:
         grid = grid[::-1]
     if ec.codes_get(gid, "iScansNegatively") == 1:
@@ -69,9 +89,63 @@ def edition1_keys(gid):
         get("dataTime") // 100, get("P1") if plain else -1)
 
 
+def nw_and_se(grid):
+    """The north-western and south-eastern points of a grid laid out north first."""
+    return grid[0][0], grid[-1][-1]
+
+
+def pygrib_latlons(path, index, gid):
+    """pygrib's latitudes and longitudes of field `index`, rows and columns in
+    scanning order from the first point; None without pygrib."""
+    try:
+        import pygrib
+    except ImportError:
+        return None
+    with pygrib.open(path) as grbs:
+        msg = grbs.message(index + 1)
+        if msg["Ni"] != ec.codes_get(gid, "Ni") or msg["Nj"] != ec.codes_get(gid, "Nj"):
+            return None
+        return msg.latlons()
+
+
+def corners(path, index, gid, grid_type, quasi):
+    """(lat, lon) of the north-western and south-eastern points, or None."""
+    scan = ec.codes_get(gid, "scanningMode")
+    if quasi:
+        # A row may have no points: the corners are those the grid states.
+        def get(key):
+            return ec.codes_get(gid, key + "GridPointInDegrees")
+        lats = sorted((get("latitudeOfFirst"), get("latitudeOfLast")))
+        lons = (get("longitudeOfFirst"), get("longitudeOfLast"))[::-1 if scan & 0x80 else 1]
+        return (lats[1], lons[0]), (lats[0], lons[1])
+    if grid_type == "regular_ll" or (grid_type != "mercator" and scan & 0xC0 == 0x40):
+        lat = ec.codes_get_array(gid, "latitudes")
+        lon = ec.codes_get_array(gid, "longitudes")
+        if grid_type == "regular_ll":
+            lat, lon = north_first(gid, lat, False), north_first(gid, lon, False)
+        else:
+            # Projected grids come out west to east and south to north from the first point.
+            nx, ny = ec.codes_get(gid, "Ni"), ec.codes_get(gid, "Nj")
+            lat, lon = lat.reshape(ny, nx)[::-1], lon.reshape(ny, nx)[::-1]
+        (lat_nw, lat_se), (lon_nw, lon_se) = nw_and_se(lat), nw_and_se(lon)
+        return (lat_nw, lon_nw), (lat_se, lon_se)
+    latlons = pygrib_latlons(path, index, gid)
+    if latlons is None:
+        return None
+    # pygrib's rows run from the first point along j, its columns along i.
+    lat, lon = latlons
+    if scan & 0x40:
+        lat, lon = lat[::-1], lon[::-1]
+    if scan & 0x80:
+        lat, lon = lat[:, ::-1], lon[:, ::-1]
+    (lat_nw, lat_se), (lon_nw, lon_se) = nw_and_se(lat), nw_and_se(lon)
+    return (lat_nw, lon_nw), (lat_se, lon_se)
+
+
 def write_reference(path, outdir):
     base = os.path.join(outdir, os.path.basename(path))
     lines = []
+    corner_lines = []
     with open(path, "rb") as f:
         index = 0
         while True:
@@ -93,6 +167,9 @@ def write_reference(path, outdir):
                 if supported and not groupless and (values.size <= 1000000 or index < 2):
                     out = reduced_row_ends(gid, values) if quasi else north_first(gid, values)
                     out.astype("<f4").tofile("%s.%d.f32" % (base, index))
+                at = corners(path, index, gid, grid_type, quasi) if supported else None
+                if at is not None:
+                    corner_lines.append("%d %.6f %.6f %.6f %.6f" % (index, at[0][0], at[0][1], at[1][0], at[1][1]))
                 nx = ec.codes_get(gid, "Ni") if not quasi else max(ec.codes_get_array(gid, "pl"))
                 lines.append("%d %d %d %d %s %d %d %d %d %s" % (
                     index, ec.codes_get(gid, "edition"), ec.codes_get(gid, "centre", ktype=int),
@@ -103,6 +180,8 @@ def write_reference(path, outdir):
             index += 1
     with open(base + ".ref", "w") as out:
         out.write("\n".join(lines) + "\n")
+    with open(base + ".corners", "w") as out:
+        out.write("".join(line + "\n" for line in corner_lines))
 
 
 def to_edition1(src, dst):
@@ -432,6 +511,127 @@ def synthetic_edition2(outdir):
     return made
 
 
+SCANS = (0x00, 0x40, 0x80, 0xC0, 0x20, 0x60, 0xA0, 0xE0)  # every combination of bits 0x80, 0x40 and 0x20
+
+
+def to_scan_order(grid, scan):
+    """A grid laid out rows north first, each west to east, in the order the
+    scanning mode sends its points."""
+    if scan & 0x40:
+        grid = grid[::-1]
+    if scan & 0x80:
+        grid = grid[:, ::-1]
+    return (grid.T if scan & 0x20 else grid).ravel()
+
+
+def scan_keys(scan):
+    return [("iScansNegatively", (scan >> 7) & 1), ("jScansPositively", (scan >> 6) & 1),
+            ("jPointsAreConsecutive", (scan >> 5) & 1)]
+
+
+def scanning_modes(outdir, examples):
+    """Every scanning combination of bits 0x80, 0x40 and 0x20 on a lat/lon grid
+    from 20W to 30E and 30N to 60N at 0.5 degrees, with and without a bit map,
+    in edition 1 (simple packing) and edition 2 (simple, complex, complex with
+    spatial differencing and JPEG 2000); and the same scannings of one
+    projected grid per edition, its first point moved to the corner the data
+    start from so that each describes the same grid."""
+    nx, ny = 101, 61
+    ed1 = os.path.abspath(os.path.join(outdir, "scan_latlon.grib1"))
+    ed2 = os.path.abspath(os.path.join(outdir, "scan_latlon.grib2"))
+    for scan in SCANS:
+        for bitmap in (False, True):
+            grid = field(nx, ny, scan / 32.0 + bitmap).reshape(ny, nx)
+            if bitmap:
+                grid[5:9, 60:70] = MISSING  # a block off the diagonal shows a transposed or mirrored map
+                grid[::13, ::7] = MISSING
+            settings = [("Ni", nx), ("Nj", ny), ("iDirectionIncrementInDegrees", 0.5),
+                        ("jDirectionIncrementInDegrees", 0.5),
+                        ("latitudeOfFirstGridPointInDegrees", 30.0 if scan & 0x40 else 60.0),
+                        ("latitudeOfLastGridPointInDegrees", 60.0 if scan & 0x40 else 30.0),
+                        ("longitudeOfFirstGridPointInDegrees", 30.0 if scan & 0x80 else 340.0),
+                        ("longitudeOfLastGridPointInDegrees", 340.0 if scan & 0x80 else 30.0)] + scan_keys(scan)
+            values = to_scan_order(grid, scan)
+            encode("GRIB1", ed1, settings + [("bitsPerValue", 16), ("indicatorOfParameter", 11),
+                                             ("indicatorOfTypeOfLevel", 100), ("level", 500), ("centre", 7),
+                                             ("generatingProcessIdentifier", 96)], values, bitmap=bitmap)
+            for packing in PACKINGS[:4]:
+                encode("regular_ll_sfc_grib2", ed2, settings + [("bitsPerValue", 16), ("packingType", packing)],
+                       values, bitmap=bitmap)
+    made = [ed1, ed2]
+    projected = [(os.path.join(examples, "CMC_reg_WIND_ISBL_300_ps60km_2010052400_P012.grib"), "scan_polar.grib1",
+                  ("grid_simple",)),
+                 (os.path.join(examples, "eta.grb"), "scan_lambert.grib2", ("grid_simple", "grid_jpeg")),
+                 (os.path.join(examples, "dspr.temp.bin"), "scan_mercator.grib2", ("grid_simple",))]
+    for src, name, packings in projected:
+        dst = os.path.abspath(os.path.join(outdir, name))
+        if scanned_copies(src, dst, packings):
+            made.append(dst)
+    return made
+
+
+def scanned_copies(src, dst, packings):
+    """The first field of src (a projected grid scanned west to east and south
+    to north) written in every scanning combination; False when src is absent.
+    A Mercator grid states its last point too: the corner opposite the first."""
+    if not os.path.exists(src):
+        return False
+    with open(src, "rb") as f:
+        base = ec.codes_grib_new_from_file(f)
+    nx, ny = ec.codes_get(base, "Ni"), ec.codes_get(base, "Nj")
+    # Points laid out west to east from the south-western corner, as ecCodes
+    # gives them for this scanning.
+    lat = ec.codes_get_array(base, "latitudes").reshape(ny, nx)
+    lon = ec.codes_get_array(base, "longitudes").reshape(ny, nx)
+    grid = field(nx, ny, 0.5).reshape(ny, nx)
+    mercator = ec.codes_get(base, "gridType") == "mercator"
+    if mercator:
+        def get(key):
+            return ec.codes_get(base, key + "GridPointInDegrees")
+        south, west = get("latitudeOfFirst"), get("longitudeOfFirst")
+        north, east = get("latitudeOfLast"), get("longitudeOfLast")
+    with open(dst, "wb") as out:
+        for scan in SCANS:
+            for packing in packings:
+                gid = ec.codes_clone(base)
+                i0 = nx - 1 if scan & 0x80 else 0
+                j0 = 0 if scan & 0x40 else ny - 1
+                ec.codes_set(gid, "scanningMode", scan)
+                ec.codes_set(gid, "latitudeOfFirstGridPointInDegrees", float(lat[j0, i0]))
+                ec.codes_set(gid, "longitudeOfFirstGridPointInDegrees", float(lon[j0, i0]) % 360.0)
+                if mercator:
+                    for which, (lat_at, lon_at) in (("First", (j0, i0)), ("Last", (ny - 1 - j0, nx - 1 - i0))):
+                        ec.codes_set(gid, "latitudeOf%sGridPointInDegrees" % which, north if lat_at else south)
+                        ec.codes_set(gid, "longitudeOf%sGridPointInDegrees" % which, east if lon_at else west)
+                if ec.codes_get(gid, "edition") == 2:
+                    ec.codes_set(gid, "packingType", packing)
+                ec.codes_set(gid, "bitsPerValue", 16)
+                ec.codes_set_values(gid, to_scan_order(grid, scan))
+                ec.codes_write(gid, out)
+                ec.codes_release(gid)
+    ec.codes_release(base)
+    return True
+
+
+def large_grids(outdir):
+    """A global grid at 0.1 degree (3600 x 1801 points) in each edition; the
+    edition 1 field holds few levels so that its product stays small."""
+    nx, ny = 3600, 1801
+    y, x = np.mgrid[0:ny, 0:nx]
+    made = []
+    for edition, sample, extra, values in (
+            (1, "GRIB1", [("bitsPerValue", 2)], ((x // 600 + y // 300) % 4).astype(np.float64).ravel()),
+            (2, "regular_ll_sfc_grib2", [("bitsPerValue", 16), ("packingType", "grid_complex_spatial_differencing")],
+             field(nx, ny))):
+        dst = os.path.abspath(os.path.join(outdir, "global_tenth.grib%d" % edition))
+        encode(sample, dst, [("Ni", nx), ("Nj", ny), ("iDirectionIncrementInDegrees", 0.1),
+                             ("jDirectionIncrementInDegrees", 0.1), ("latitudeOfFirstGridPointInDegrees", 90.0),
+                             ("latitudeOfLastGridPointInDegrees", -90.0), ("longitudeOfFirstGridPointInDegrees", 0.0),
+                             ("longitudeOfLastGridPointInDegrees", 359.9)] + extra, values)
+        made.append(dst)
+    return made
+
+
 def main():
     ec.codes_grib_multi_support_on()  # every field of a message with several
     examples, outdir = sys.argv[1], sys.argv[2]
@@ -455,6 +655,8 @@ def main():
     files += [os.path.abspath(os.path.join(examples, name)) for name in EDITION2_SAMPLES]
     files += synthetic_edition2(outdir)
     files += probability_products(outdir)
+    files += scanning_modes(outdir, examples)
+    files += large_grids(outdir)
     for path in files:
         write_reference(path, outdir)
     with open(os.path.join(outdir, "files.txt"), "w") as out:
