@@ -144,7 +144,7 @@ bool packing(FILE *fp, const unsigned char *head, const GridRecord &rec) {
       MESS_print(kGribWarn, "GRIB second-order packed data are not supported; no values\n");
     return false;
   }
-  if (grib_ed1_ieee(flag)) return grib_ed1_ieee_start(fp, static_cast<int64_t>(grib_uint(head, 3)));
+  if (grib_ed1_ieee(flag)) return grib_ed1_ieee_start(fp, grib_bds1_length(head));
   if (flag & 0x10) {
     if (grib_note_once(fp, kNoteDataFlags))
       grib_field_warning("GRIB data with additional flags (matrix values) are not supported; no values");
