@@ -105,7 +105,7 @@ namespace {
 // reached by number.  (Their values are compared with ecCodes' by the
 // conformance tests.)
 TEST(LargeEditionOneProducts, CopiedAndIndexedAtTheOffsetsEcCodesReads) {
-  for (const char *name : {"large_ed1.grib1", "large_form_ed1.grib1"}) {
+  for (const char *name : {"large_ed1.grib1", "large_form_ed1.grib1", "large_eccodes_ed1.grib1"}) {
     SCOPED_TRACE(name);
     const std::string path = std::string(KVZ_TESTDATA) + "/generated/" + name;
     const auto messages = feedtest::lines(kvztest::read_file(path + ".offsets"));

@@ -322,7 +322,8 @@ def write_offsets(path):
 def large_edition1(outdir):
     """Edition 1 products past 2,000,000 bytes, each followed by a small one:
     a global 0.25-degree field at 16 bits (2.08 MB) and a 2000 x 2000 field at
-    24 bits (12 MB, its length's top bit set), and that field in the large form."""
+    24 bits (12 MB, its length's top bit set), that field rewritten in the
+    large form, and a 0.1-degree field that ecCodes writes in the large form."""
     def global_field(ni, nj, step, bits):
         return [("Ni", ni), ("Nj", nj), ("iDirectionIncrementInDegrees", step), ("jDirectionIncrementInDegrees", step),
                 ("latitudeOfFirstGridPointInDegrees", 90.0), ("latitudeOfLastGridPointInDegrees", 90.0 - (nj - 1) * step),
@@ -340,9 +341,13 @@ def large_edition1(outdir):
     form = os.path.abspath(os.path.join(outdir, "large_form_ed1.grib1"))
     with open(form, "wb") as out:
         out.write(large_form(data[first:first + second]) + data[first + second:])
-    for path in (big, form):
+    # A global 0.1-degree field at 24 bits (19.5 MB), which ecCodes itself writes in the large form.
+    huge = os.path.abspath(os.path.join(outdir, "large_eccodes_ed1.grib1"))
+    encode("GRIB1", huge, global_field(3600, 1801, 0.1, 24), field(3600, 1801, 2.0))
+    encode("GRIB1", huge, global_field(36, 19, 10.0, 12), field(36, 19))
+    for path in (big, form, huge):
         write_offsets(path)
-    return [big, form]
+    return [big, form, huge]
 
 
 def ieee_edition1(outdir):
