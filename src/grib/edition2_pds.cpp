@@ -148,12 +148,10 @@ int range_of(int process) {
 // disagreement is told once per file.
 void note_interval_end(FILE *fp, const TimeOffset &end, const TimeOffset &stated) {
   if (!grib_note_once(fp, kNoteIntervalEnd)) return;
-  char reason[200];
-  snprintf(reason, sizeof reason,
-           "the time range ends %lld min after the reference time, but the product states an end of its "
-           "overall interval %lld min after it; the time range is used",
-           static_cast<long long>(end.seconds / 60), static_cast<long long>(stated.seconds / 60));
-  grib_field_warning(reason);
+  const std::string reason = "the time range ends " + grib_offset_text(end) +
+                             " after the reference time, but the product states an end of its overall interval " +
+                             grib_offset_text(stated) + " after it; the time range is used";
+  grib_field_warning(reason.c_str());
 }
 
 // Time code of a statistical (time range) template: the period runs from the

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "naming/naming.h"
 
@@ -73,6 +74,8 @@ bool grib_time_offset(int edition, int unit, int64_t value, TimeOffset *out);
 // The form a time code prefers for a unit: days for days, months for months and longer.
 TimeForm grib_time_form(int edition, int unit);
 TimeOffset grib_time_sum(const TimeOffset &a, const TimeOffset &b);
+// An offset for messages: "90 min", "1104 h", "3 months".
+std::string grib_offset_text(const TimeOffset &t);
 // The time code of a period; -9999, after a warning, when no code holds it.
 int32_t grib_time_code(int range, const TimeOffset &start, const TimeOffset &end, TimeForm prefer);
 

@@ -73,10 +73,8 @@ TimeOffset grib_time_sum(const TimeOffset &a, const TimeOffset &b) {
   return t;
 }
 
-namespace {
-
 // "90 min", "1104 h", "3 months" for the messages.
-std::string offset_text(const TimeOffset &t) {
+std::string grib_offset_text(const TimeOffset &t) {
   char text[64];
   if (t.months != 0)
     snprintf(text, sizeof text, "%lld months%s", static_cast<long long>(t.months), t.seconds != 0 ? " and more" : "");
@@ -89,14 +87,12 @@ std::string offset_text(const TimeOffset &t) {
   return text;
 }
 
-}  // namespace
-
 int32_t grib_time_code(int range, const TimeOffset &start, const TimeOffset &end, TimeForm prefer) {
   const int code = VAR_time_code(range, start, end, prefer);
   if (code == kMissing) {
-    const std::string reason = range < 2 ? "the forecast time of " + offset_text(end) +
+    const std::string reason = range < 2 ? "the forecast time of " + grib_offset_text(end) +
                                                " has no time code; its time is left missing"
-                                         : "the time range from " + offset_text(start) + " to " + offset_text(end) +
+                                         : "the time range from " + grib_offset_text(start) + " to " + grib_offset_text(end) +
                                                " has no time code; its time is left missing";
     grib_field_warning(reason.c_str());
   }
