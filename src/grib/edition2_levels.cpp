@@ -66,9 +66,19 @@ Coded code(const FixedSurfaces &f) {
   }
 }
 
+// A surface value sent as missing keeps the level missing: arithmetic on the
+// marker (-9999 m + 0.5) would make a level of it.
+bool value_missing(const FixedSurfaces &f) {
+  if (f.type1 == 101) return false;  // mean sea level has no value
+  if (f.a == kMissing) return true;
+  const bool layered = f.type2 != 255 && (f.type1 == 100 || f.type1 == 102 || f.type1 == 103 || f.type1 == 104 ||
+                                          f.type1 == 106 || f.type1 == 108);
+  return layered && f.b == kMissing;
+}
+
 }  // namespace
 
 PackageLevel ed2_package_level(const FixedSurfaces &f) {
   const Coded c = code(f);
-  return {c.ltype, fit(c.level)};
+  return {c.ltype, value_missing(f) ? kMissing : fit(c.level)};
 }

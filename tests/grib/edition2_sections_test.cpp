@@ -720,6 +720,10 @@ TEST_F(Edition2Sections, FixedSurfacesGiveThePackageLevels) {
       {1, 0xFF, kAllOnes, 255, 0xFF, kAllOnes, 1, -9999},  // surface, value missing
       {1, 0, 0, 255, 0, 0, 1, 0},
       {100, 0x81, 5000, 255, 0, 0, 100, 500},       // scale -1
+      // a value sent as missing leaves the level missing, never a number made from the marker
+      {103, 0xFF, kAllOnes, 255, 0xFF, kAllOnes, 105, -9999},
+      {104, 0xFF, kAllOnes, 255, 0xFF, kAllOnes, 107, -9999},
+      {100, 0, 85000, 100, 0xFF, kAllOnes, 101, -9999},
   };
   for (const Level &c : cases) {
     SCOPED_TRACE(std::to_string(c.type1) + " " + std::to_string(c.value1));
