@@ -188,6 +188,19 @@ bool columns_of_short_rows(FILE *fp, const Domain &dom) {
   return true;
 }
 
+constexpr const char *kTooFewValues = "the binary data section holds fewer values than the grid";
+
+// Whether a grid that sends one value for every point (no bit map, no rows
+// of their own length) has more points than the data bytes can hold: such a
+// section is damaged, and is refused before a grid of its size is made.
+bool too_few_values(const Domain &dom, int64_t data_bytes) {
+  const GribDecoder &d = grib_decoder();
+  if (!d.bmb.empty() || d.thin || d.pole || is_grid50(dom)) return false;
+  const int64_t bits_per_value = d.ieee_bytes != 0 ? int64_t{8} * d.ieee_bytes : d.bpval;
+  const int64_t points = int64_t{dom.nx} * dom.ny;
+  return bits_per_value > 0 && points > data_bytes * 8 / bits_per_value;
+}
+
 int give_up(GridRecord *rec, int result) {
   GribDecoder &d = grib_decoder();
   rec->values.clear();
@@ -219,6 +232,10 @@ int GRIB_BDB(int handle, GridRecord *rec) {
   }
   // The widest row bounds every quasi-regular row, so the size bounds their sum too.
   if (grib_too_many_points(dom.nx, dom.ny) || columns_of_short_rows(fp, dom)) return give_up(rec, 0);
+  if (too_few_values(dom, len - kBdsHeader)) {
+    grib_damaged(kTooFewValues);
+    return give_up(rec, 0);
+  }
   grib_bits_load(fp, len - kBdsHeader);
   rec->values.assign(static_cast<size_t>(dom.nx) * static_cast<size_t>(dom.ny), kMissing);
   const ScanOrder order = grib_scan_order(d, dom.nx, dom.ny);
@@ -229,7 +246,10 @@ int GRIB_BDB(int handle, GridRecord *rec) {
   else
     unpack_regular(rec->values.data(), order, dom.dy);
   d.data_bytes = grib_bits_used();
-  if (d.bits_short) grib_damaged("the binary data section holds fewer values than the grid");
+  if (d.bits_short) {
+    grib_damaged(kTooFewValues);
+    return give_up(rec, 0);
+  }
   d.bmb.clear();
   d.thin_ptr.clear();
   return 1;

@@ -623,16 +623,29 @@ TEST(GribEdition1Damage, SectionsThatDoNotFitGiveUpTheGrid) {
   }
 }
 
-TEST(GribEdition1Damage, TruncatedDataSectionLeavesTheRestMissing) {
+TEST(GribEdition1Damage, DataSectionWithTooFewValuesIsRefused) {
   gribtest::Bds1 d;
   d.packed = {1, 2, 3, 4, 5, 6};
   const Bytes whole = product({}, gribtest::gds1(latlon(3, 2, 0)), {}, d);
-  GribFile f(Bytes(whole.begin(), whole.end() - 4 - 2));  // last two values and "7777" lost
-  Decoded out;
-  decode(f, &out);
-  ASSERT_EQ(out.bdb, 1);
-  EXPECT_EQ(out.rec.values, (std::vector<float>{1, 2, 3, 4, kMissing, kMissing}));
-  EXPECT_NE(out.err.find("fewer values"), std::string::npos) << out.err;
+  struct Case {
+    const char *what;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      // The last two values and "7777" lost: found while unpacking.
+      {"cut", Bytes(whole.begin(), whole.end() - 4 - 2)},
+      // A whole section of six values for a grid of 20000 x 3000 points:
+      // found before a grid of that size is made.
+      {"huge grid", product({}, gribtest::gds1(latlon(20000, 3000, 0)), {}, d)},
+  };
+  for (const Case &c : cases) {
+    GribFile f(c.bytes);
+    Decoded out;
+    decode(f, &out);
+    EXPECT_EQ(out.bdb, 0) << c.what;
+    EXPECT_TRUE(out.rec.values.empty()) << c.what;
+    EXPECT_NE(out.err.find("fewer values than the grid"), std::string::npos) << c.what << ": " << out.err;
+  }
 }
 
 // Every cut and every single-byte change of a product with a bit map and
