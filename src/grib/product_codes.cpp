@@ -3,6 +3,7 @@
 // probability labels and the packed thresholds of the fixed probability form.
 #include "grib/product_codes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -55,6 +56,23 @@ std::string grib_threshold_text(double value) {
     if (same_float(buf, value)) return buf;
   }
   format_text(buf, sizeof buf, "%.9g", value);
+  return buf;
+}
+
+std::string grib_decimal_text(double value) {
+  if (value == 0.0) return "0";  // also a negative zero
+  char buf[64];
+  int digits = 1;
+  for (; digits < 17; ++digits) {
+    format_text(buf, sizeof buf, "%.*e", digits - 1, value);
+    if (std::strtod(buf, nullptr) == value) break;
+  }
+  // Plain decimals for the magnitudes a label meets (10 not 1e+01), exponents beyond.
+  const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+  if (std::isfinite(value) && exponent >= -5 && exponent < 15)
+    format_text(buf, sizeof buf, "%.*f", std::max(0, digits - 1 - exponent), value);
+  else
+    format_text(buf, sizeof buf, "%.*g", digits, value);
   return buf;
 }
 

@@ -917,32 +917,69 @@ TEST_F(Edition2Sections, ProbabilityThresholdsOfOneMessage) {
 
 TEST_F(Edition2Sections, UnknownProductTemplatesKeepNothingOfTheFieldBefore) {
   Pds known;
-  Pds percentile;
-  percentile.tmpl = 6;
-  percentile.category = 0;
-  percentile.number = 0;  // temperature
-  percentile.rest = {50};
+  Pds satellite;  // template 4.30: no fixed surfaces where template 4.0 has them
+  satellite.tmpl = 30;
+  satellite.category = 0;
+  satellite.number = 0;  // temperature
+  satellite.rest = {50};
   Pds jma;
   jma.tmpl = 50008;
-  const Bytes msg = gribtest::grib2({ids(), small_latlon(), pds(known), drs(6), bms(255), ds(6), pds(percentile),
-                                     drs(6), bms(255), ds(6), pds(percentile), drs(6), bms(255), ds(6), pds(jma),
+  const Bytes msg = gribtest::grib2({ids(), small_latlon(), pds(known), drs(6), bms(255), ds(6), pds(satellite),
+                                     drs(6), bms(255), ds(6), pds(satellite), drs(6), bms(255), ds(6), pds(jma),
                                      drs(6), bms(255), ds(6)});
   const Walk w = walk(msg);
   ASSERT_EQ(w.fields.size(), 4u);
   for (size_t i : {1u, 2u}) {
     const GridRecord &r = w.fields[i].rec;
     EXPECT_EQ(w.fields[i].pds, 1);
-    EXPECT_EQ(r.var, 11);
+    // Temperature of a template not read: its label and code say so.
+    EXPECT_TRUE(VAR_is_product_code(r.var)) << r.var;
+    EXPECT_NE(std::string(r.info).find("Tmpl 4.30 Temperature"), std::string::npos) << r.info;
+    EXPECT_EQ(std::string(r.datim).find("nalysis"), std::string::npos) << r.datim;
     EXPECT_EQ(r.time, -9999);
     EXPECT_EQ(r.ltype, -9999);
     EXPECT_EQ(r.level, -9999);
   }
-  EXPECT_EQ(count(w.err, "product template 4.6 is not supported"), 1) << w.err;
+  EXPECT_EQ(w.fields[1].rec.var, w.fields[2].rec.var);
+  EXPECT_EQ(count(w.err, "product template 4.30 is not supported; time and level unknown"), 1) << w.err;
   const GridRecord &j = w.fields[3].rec;
   EXPECT_EQ(j.ltype, 1);
   EXPECT_EQ(j.level, 0);
   EXPECT_EQ(j.time, 0);
   EXPECT_EQ(j.var, 7);
+}
+
+// Templates not read whose first 34 octets are those of template 4.0 keep
+// their level, and at a fixed time their forecast time; a time range they
+// hold further on is not guessed.
+TEST_F(Edition2Sections, UnknownProductTemplatesKeepWhatTheyShareWithTemplateZero) {
+  struct Case {
+    int tmpl;
+    int32_t time;
+    const char *tag;
+    const char *said;
+  };
+  const Case cases[] = {
+      {7, 12, "Tmpl 4.7 ", "time and level read as template 4.0 has them"},
+      {13, -9999, "Tmpl 4.13 ", "level read as template 4.0 has it, time unknown"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.tmpl);
+    Pds p;
+    p.tmpl = c.tmpl;
+    p.ftime = 12;
+    p.rest = Bytes(40, 0);
+    const Walk w = walk(message(small_latlon(), pds(p)));
+    ASSERT_EQ(w.fields.size(), 1u);
+    const GridRecord &r = w.fields[0].rec;
+    EXPECT_EQ(r.time, c.time);
+    EXPECT_EQ(r.ltype, 100);
+    EXPECT_EQ(r.level, 500);
+    EXPECT_EQ(r.model, 96);
+    EXPECT_NE(std::string(r.info).find(c.tag), std::string::npos) << r.info;
+    EXPECT_TRUE(VAR_is_product_code(r.var)) << r.var;
+    EXPECT_EQ(count(w.err, c.said), 1) << w.err;
+  }
 }
 
 TEST_F(Edition2Sections, ProductSectionShorterThanItsTemplate) {
