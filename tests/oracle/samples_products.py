@@ -1,7 +1,8 @@
 """Edition 2 product templates beyond 4.0 to 4.12, written with ecCodes:
 percentiles (4.6, 4.10), spatial processing (4.15), simulated satellite data
 (4.32 to 4.34), atmospheric constituents and aerosols (4.40 to 4.49, 4.44 in
-both its forecast-time forms), reforecasts (4.60, 4.61) and two templates the
+both its forecast-time forms, and CAMS fields as ecCodes encodes them from
+their short names), reforecasts (4.60, 4.61) and two templates the
 program does not read (4.7, which shares the layout of 4.0, and 4.20, which
 does not).  Fields that differ only by what the template adds (two
 percentiles, ozone and nitrogen dioxide, two satellite bands, two model
@@ -139,6 +140,13 @@ CASES = [
     (61, param(0, 1, 8) + surface(1) + forecast(2, 1) + member(3, 1) + version(2023, 6, 27) +
      statistical(1, 2, 1, 1440), None),
     (7, T2M + forecast(1, 12), None),
+    # CAMS fields as ecCodes encodes them from ECMWF's short names (ozone,
+    # nitrogen dioxide, carbon monoxide, particulate matter up to 2.5 and 10 um).
+    (None, [("centre", 98), ("shortName", "go3")] + surface(105, 60) + forecast(1, 9), None),
+    (None, [("centre", 98), ("shortName", "no2")] + surface(105, 60) + forecast(1, 9), None),
+    (None, [("centre", 98), ("shortName", "co")] + surface(105, 60) + forecast(1, 9), None),
+    (None, [("centre", 98), ("shortName", "pm2p5")] + surface(1) + forecast(1, 9), None),
+    (None, [("centre", 98), ("shortName", "pm10")] + surface(1) + forecast(1, 9), None),
 ]
 
 # A template whose layout the program does not know (radar data): kept apart,
@@ -182,7 +190,8 @@ def long_forecast_time(message):
 def encode(template, settings, bands, values):
     with open(SAMPLE, "rb") as f:
         gid = ec.codes_grib_new_from_file(f)
-    ec.codes_set(gid, "productDefinitionTemplateNumber", template)
+    if template is not None:  # else the short name chooses it
+        ec.codes_set(gid, "productDefinitionTemplateNumber", template)
     if bands is not None:
         ec.codes_set(gid, "numberOfContributingSpectralBands", len(bands))
     for key, value in [("dataDate", 20240117), ("dataTime", 1100), ("bitsPerValue", 12)] + settings:
@@ -331,7 +340,7 @@ def seeds():
     out = {}
     for template, settings, bands in CASES + UNREAD:
         name = "ed2_product_4_%d" % template
-        if name in out:
+        if template is None or name in out:
             continue
         with open(SAMPLE, "rb") as f:
             gid = ec.codes_grib_new_from_file(f)
@@ -340,7 +349,8 @@ def seeds():
                            ("latitudeOfLastGridPointInDegrees", 12.0), ("longitudeOfFirstGridPointInDegrees", 250.0),
                            ("longitudeOfLastGridPointInDegrees", 266.0)):
             ec.codes_set(gid, key, value)
-        ec.codes_set(gid, "productDefinitionTemplateNumber", template)
+        if template is not None:
+            ec.codes_set(gid, "productDefinitionTemplateNumber", template)
         if bands is not None:
             ec.codes_set(gid, "numberOfContributingSpectralBands", len(bands))
         for key, value in [("bitsPerValue", 8)] + settings:
