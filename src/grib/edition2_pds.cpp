@@ -29,148 +29,8 @@ namespace {
 constexpr const char *kName = "product definition";
 constexpr int32_t kMissing = -9999;
 constexpr int kProbabilityVar = 191;
-
-// What lies between the parameter (octets 10-11) and the generating process.
-enum class Head {
-  plain,      // nothing: the layout of template 4.0
-  chemical,   // a constituent type (2 octets)
-  aerosol,    // an aerosol type and size interval (13 octets)
-  optical,    // an aerosol type, size and wavelength intervals (24 octets)
-  satellite,  // the layout of 4.0 up to the forecast time; spectral bands instead of fixed surfaces
-};
-
-// What follows the fixed surfaces (before a statistical time range).
-enum class Tail { none, member, derived, probability, percentile, spatial, reforecast };
-
-struct ProductTemplate {
-  int number;
-  Head head;
-  Tail tail;
-  bool statistical;  // a statistical time range follows the tail
-  const char *line;
-};
-
-constexpr ProductTemplate kTemplates[] = {
-    {0, Head::plain, Tail::none, false, "4.0: Analysis or forecast on horizontal level at a fixed time\n"},
-    {1, Head::plain, Tail::member, false, "4.1: Individual ensemble member, horizontal level, fixed time\n"},
-    {2, Head::plain, Tail::derived, false,
-     "4.2: Derived forecast based on all ensemble members, horizontal level, fixed time\n"},
-    {5, Head::plain, Tail::probability, false, "4.5: Probability forecast, horizontal level, fixed time\n"},
-    {6, Head::plain, Tail::percentile, false, "4.6: Percentile forecast, horizontal level, fixed time\n"},
-    {8, Head::plain, Tail::none, true,
-     "4.8: Average, accumulation or extreme value on horizontal level at a fixed time\n"},
-    {9, Head::plain, Tail::probability, true, "4.9: Probability forecast, horizontal level/layer, time range\n"},
-    {10, Head::plain, Tail::percentile, true, "4.10: Percentile forecast, horizontal level, time range\n"},
-    {11, Head::plain, Tail::member, true, "4.11: Individual ensemble member, horizontal level, time range\n"},
-    {12, Head::plain, Tail::derived, true,
-     "4.12: Derived forecast based on all ensemble members, horizontal level, time range\n"},
-    {15, Head::plain, Tail::spatial, false, "4.15: Spatially processed value, horizontal level, fixed time\n"},
-    {32, Head::satellite, Tail::none, false, "4.32: Simulated satellite data, fixed time\n"},
-    {33, Head::satellite, Tail::member, false, "4.33: Individual ensemble member, simulated satellite data, fixed time\n"},
-    {34, Head::satellite, Tail::member, true, "4.34: Individual ensemble member, simulated satellite data, time range\n"},
-    {40, Head::chemical, Tail::none, false, "4.40: Atmospheric chemical constituent, horizontal level, fixed time\n"},
-    {41, Head::chemical, Tail::member, false,
-     "4.41: Individual ensemble member, atmospheric chemical constituent, fixed time\n"},
-    {42, Head::chemical, Tail::none, true, "4.42: Atmospheric chemical constituent, horizontal level, time range\n"},
-    {43, Head::chemical, Tail::member, true,
-     "4.43: Individual ensemble member, atmospheric chemical constituent, time range\n"},
-    {44, Head::aerosol, Tail::none, false, "4.44: Aerosol, horizontal level, fixed time\n"},
-    {45, Head::aerosol, Tail::member, false, "4.45: Individual ensemble member, aerosol, fixed time\n"},
-    {46, Head::aerosol, Tail::none, true, "4.46: Aerosol, horizontal level, time range\n"},
-    {47, Head::aerosol, Tail::member, true, "4.47: Individual ensemble member, aerosol, time range\n"},
-    {48, Head::optical, Tail::none, false, "4.48: Optical properties of aerosol, horizontal level, fixed time\n"},
-    {49, Head::optical, Tail::member, false,
-     "4.49: Individual ensemble member, optical properties of aerosol, fixed time\n"},
-    {60, Head::plain, Tail::reforecast, false, "4.60: Individual ensemble reforecast, horizontal level, fixed time\n"},
-    {61, Head::plain, Tail::reforecast, true, "4.61: Individual ensemble reforecast, horizontal level, time range\n"},
-};
-
 // The JMA local template 50008: parameter only, at the surface, analysis.
 constexpr int kJmaLocal = 50008;
-
-const ProductTemplate *find_template(int number) {
-  for (const ProductTemplate &t : kTemplates)
-    if (t.number == number) return &t;
-  return nullptr;
-}
-
-// Where a template keeps its parts (octet numbers of the section).
-struct Layout {
-  int process_at = 12;     // type of generating process
-  int model_at = 14;       // generating process identifier
-  int unit_at = 18;        // unit of the forecast time
-  int ftime_at = 19;       // forecast time
-  int ftime_octets = 4;    // its length: 4 (signed), or 2 in the short form of template 4.44
-  int surface_at = 23;     // first fixed surface; 0 when the template has none
-  int tail_at = 35;        // what follows the surfaces
-  int stat_at = 0;         // end of the overall time interval; 0 without a statistical time range
-  int last_octet = 34;     // last octet the decoder reads
-};
-
-// Octets each head puts before the generating process.
-int head_octets(Head h) {
-  switch (h) {
-    case Head::chemical: return 2;
-    case Head::aerosol: return 13;
-    case Head::optical: return 24;
-    default: return 0;
-  }
-}
-
-// Octets of each tail: those the decoder reads, and those the template holds
-// (a statistical time range starts after the latter).
-int tail_read(Tail t) {
-  switch (t) {
-    case Tail::member: return 2;
-    case Tail::derived: return 1;
-    case Tail::probability: return 13;
-    case Tail::percentile: return 1;
-    case Tail::spatial: return 3;
-    case Tail::reforecast: return 10;
-    default: return 0;
-  }
-}
-
-int tail_octets(Tail t) {
-  switch (t) {
-    case Tail::member: return 3;
-    case Tail::derived: return 2;
-    default: return tail_read(t);
-  }
-}
-
-// Template 4.44 was first defined with a two-octet forecast time, and
-// producers write both forms: a template of 45 octets before its
-// coordinate values has the short one (ecCodes tells them apart so too).
-bool short_forecast_time(const Ed2Section &s, int number) {
-  if (number != 44) return false;
-  return s.len - 4 * static_cast<int64_t>(s.u(6, 2)) == 45;
-}
-
-Layout layout_of(const ProductTemplate &t, const Ed2Section &s) {
-  Layout l;
-  const int shift = head_octets(t.head);
-  l.process_at += shift;
-  l.model_at += shift;
-  l.unit_at += shift;
-  l.ftime_at += shift;
-  if (short_forecast_time(s, t.number)) l.ftime_octets = 2;
-  if (t.head == Head::satellite) {
-    // Octet 23 counts the bands, eleven octets each.
-    l.surface_at = 0;
-    l.tail_at = 24 + 11 * s.u8(23);
-  } else {
-    l.surface_at = l.ftime_at + l.ftime_octets;
-    l.tail_at = l.surface_at + 12;
-  }
-  if (t.statistical) {
-    l.stat_at = l.tail_at + tail_octets(t.tail);
-    l.last_octet = l.stat_at + 18;
-  } else {
-    l.last_octet = l.tail_at + tail_read(t.tail) - 1;
-  }
-  return l;
-}
 
 // Sign-and-magnitude scale octet: the value is multiplied by 10^-scale.
 int scale_of(int octet) { return octet >= 128 ? 128 - octet : octet; }
@@ -208,17 +68,17 @@ void fixed_surfaces(const Ed2Section &s, int at, GridRecord *rec) {
 // ---- time ------------------------------------------------------------------------
 
 // The forecast time as written (octets 19-22 in template 4.0).
-int64_t forecast_value(const Ed2Section &s, const Layout &l) {
+int64_t forecast_value(const Ed2Section &s, const ProductLayout &l) {
   return l.ftime_octets == 2 ? static_cast<int64_t>(s.u(l.ftime_at, 2)) : s.sm(l.ftime_at, 4);
 }
 
 // The forecast time counted in its unit (octet 18 in template 4.0).
-bool forecast_time(const Ed2Section &s, const Layout &l, TimeOffset *t) {
+bool forecast_time(const Ed2Section &s, const ProductLayout &l, TimeOffset *t) {
   return grib_time_offset(2, s.u8(l.unit_at), forecast_value(s, l), t);
 }
 
 // The time code of a product at a fixed time.
-int32_t fixed_time(const Ed2Section &s, const Layout &l) {
+int32_t fixed_time(const Ed2Section &s, const ProductLayout &l) {
   TimeOffset t;
   if (!forecast_time(s, l, &t)) return kMissing;
   return grib_time_code(0, TimeOffset{}, t, grib_time_form(2, s.u8(l.unit_at)));
@@ -283,7 +143,7 @@ void note_interval_end(FILE *fp, const TimeOffset &end, const TimeOffset &stated
 // own unit.  A length sent as missing, or the oversized one some producers
 // write with an unknown process, is taken from the end of the overall
 // interval instead.
-int32_t range_time(FILE *fp, const Ed2Section &s, const Layout &l, const DateRec &base) {
+int32_t range_time(FILE *fp, const Ed2Section &s, const ProductLayout &l, const DateRec &base) {
   const int end_at = l.stat_at;
   const int process = s.u8(end_at + 12);
   const int length_unit = s.u8(end_at + 14);
@@ -408,32 +268,6 @@ void parameter(const Ed2Section &s, GridRecord *rec) {
   copy_text(rec->units, p.units);
 }
 
-// Templates the decoder does not read whose octets 10 to 34 are those of
-// template 4.0: their level, and at a fixed time their forecast time, are
-// read as 4.0 has them.
-struct SharedPrefix {
-  int number;
-  bool fixed_time;  // false: a statistical time range the decoder cannot place
-};
-
-constexpr SharedPrefix kSharedPrefix[] = {
-    {3, true},    // derived forecast of a cluster (rectangular area)
-    {4, true},    // derived forecast of a cluster (circular area)
-    {7, true},    // analysis or forecast error
-    {13, false},  // derived forecast of a cluster (rectangular area), time range
-    {14, false},  // derived forecast of a cluster (circular area), time range
-    {51, true},   // categorical forecast
-    {86, true},   // quantiles
-    {87, false},  // quantiles, time range
-    {91, false},  // categorical forecast, time range
-};
-
-const SharedPrefix *shared_prefix(int number) {
-  for (const SharedPrefix &p : kSharedPrefix)
-    if (p.number == number) return &p;
-  return nullptr;
-}
-
 // A product the decoder cannot read is described by its parameter and what
 // it shares with template 4.0, never by what an earlier field left.  Its
 // label and code say which template it is, so that it passes neither for
@@ -446,9 +280,9 @@ void undescribed(const Ed2Section &s, int number, GridRecord *rec) {
   rec->time = kMissing;
   rec->ltype = kMissing;
   rec->level = kMissing;
-  const SharedPrefix *p = shared_prefix(number);
+  const SharedPrefix *p = ed2_shared_prefix(number);
   if (p && s.has(1, 34)) {
-    const Layout plain;
+    const ProductLayout plain;
     rec->model = s.u8(plain.model_at);
     if (p->fixed_time) rec->time = fixed_time(s, plain);
     fixed_surfaces(s, plain.surface_at, rec);
@@ -472,7 +306,7 @@ void read_head(const Ed2Section &s, Head head, ProductExtra *x) {
   }
 }
 
-void read_tail(const Ed2Section &s, const ProductTemplate &t, const Layout &l, GridRecord *rec) {
+void read_tail(const Ed2Section &s, const ProductTemplate &t, const ProductLayout &l, GridRecord *rec) {
   ProductExtra *x = &grib_decoder().product;
   switch (t.tail) {
     case Tail::member: ensemble_member(s, l.tail_at); break;
@@ -491,7 +325,7 @@ void read_tail(const Ed2Section &s, const ProductTemplate &t, const Layout &l, G
 }
 
 void decode_template(FILE *fp, const Ed2Section &s, const ProductTemplate &t, GridRecord *rec) {
-  const Layout l = layout_of(t, s);
+  const ProductLayout l = ed2_product_layout(t, s);
   parameter(s, rec);
   rec->model = s.u8(l.model_at);
   rec->time = t.statistical ? range_time(fp, s, l, rec->base_date) : fixed_time(s, l);
@@ -540,7 +374,7 @@ void describe(GridRecord *rec) {
 
 void report_unsupported(FILE *fp, int number) {
   if (!ed2_first_unsupported(fp, 4, number)) return;
-  const SharedPrefix *p = shared_prefix(number);
+  const SharedPrefix *p = ed2_shared_prefix(number);
   const char *kept = !p ? "time and level unknown"
                      : p->fixed_time ? "time and level read as template 4.0 has them, the rest not"
                                      : "level read as template 4.0 has it, time unknown";
@@ -570,11 +404,11 @@ int GRIB_PDS(int handle, GridRecord *rec) {
     describe(rec);
     return complete ? 1 : 0;
   }
-  const ProductTemplate *t = find_template(number);
+  const ProductTemplate *t = ed2_product_template(number);
   if (t) MESS_print(kGribTrace, "%s", t->line);
   if (!t) report_unsupported(fp, number);
   // The satellite templates count their bands at octet 23 before their length is known.
-  const bool complete = t && s.has(1, 23) && s.has(1, layout_of(*t, s).last_octet);
+  const bool complete = t && s.has(1, 23) && s.has(1, ed2_product_layout(*t, s).last_octet);
   if (t && !complete) ed2_section_too_short(kName);
   if (complete)
     decode_template(fp, s, *t, rec);
