@@ -132,22 +132,33 @@ void ed2_wavelength_interval(const Ed2Section &s, int at, ProductExtra *x) {
          "wavelength " + std::to_string(type) + " " + number_text(first) + " " + number_text(second));
 }
 
+// Every band in the label: series/number, instrument and central wave
+// number ("Sat 333/72 i207 925.9cm-1"); bands of one instrument list their
+// wave numbers after it ("Sat 333/72 i207 925.9,1612.9cm-1"), others follow
+// with their own ("... +333/71 i207 1612.9cm-1").
 void ed2_satellite_bands(const Ed2Section &s, int at, ProductExtra *x) {
   const int bands = s.u8(at);
   std::string tag = "Sat";
   std::string key = "bands " + std::to_string(bands);
+  char first[48] = "";
   for (int b = 0; b < bands; ++b) {
     const int o = at + 1 + 11 * b;
-    const int series = static_cast<int>(s.u(o, 2)), number = static_cast<int>(s.u(o + 2, 2));
-    const int instrument = static_cast<int>(s.u(o + 4, 2));
+    char source[48];
+    format_text(source, sizeof source, "%d/%d i%d", static_cast<int>(s.u(o, 2)), static_cast<int>(s.u(o + 2, 2)),
+                static_cast<int>(s.u(o + 4, 2)));
     // The central wave number is written in m-1 and shown in cm-1.
     const std::string wave = number_text(scaled_in(s, o + 6, -2, false));
-    char band[96];
-    format_text(band, sizeof band, "%d/%d i%d %scm-1", series, number, instrument, wave.c_str());
-    key += std::string("; ") + band;
-    if (b == 0) tag += std::string(" ") + band;
+    key += std::string("; ") + source + " " + wave;
+    if (b == 0) {
+      copy_text(first, source);
+      tag += std::string(" ") + source + " " + wave;
+    } else if (std::string(source) == first) {
+      tag += "," + wave;
+    } else {
+      tag += std::string("cm-1 +") + source + " " + wave;
+    }
   }
-  if (bands > 1) tag += "+" + std::to_string(bands - 1);
+  if (bands > 0) tag += "cm-1";
   append(x, tag, key);
 }
 

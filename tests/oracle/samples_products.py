@@ -16,7 +16,7 @@ with steps in minutes ("-" where ecCodes has none), instant 1 for a field at a
 point in time, the level as the program's level type and value (-9999 for
 none), and the tag the label must show before the parameter's name: the
 member ("Ens[+3]", "Rfc[1]") and each added part ("P90", "O3", "d<=2.5um",
-"550nm", "Sat 333/72 i207 925.9cm-1", "v20230627", "Area max 9pt", "Tmpl 4.7"),
+"550nm", "Sat 333/72 i207 925.9,1612.9cm-1", "v20230627", "Area max 9pt", "Tmpl 4.7"),
 made from ecCodes' values of the template's keys.
 """
 import datetime
@@ -113,6 +113,7 @@ CASES = [
     (32, BT + forecast(1, 3), [(333, 72, 207, 0, 92590)]),
     (32, BT + forecast(1, 3), [(333, 72, 207, 0, 161290)]),
     (32, BT + forecast(1, 3), [(333, 72, 207, 1, 925900), (333, 72, 207, 0, 161290)]),
+    (32, BT + forecast(1, 3), [(333, 72, 207, 0, 92590), (333, 71, 207, 0, 161290)]),
     (33, BT + forecast(0, 45) + member(3, 2), [(333, 72, 207, 0, 92590)]),
     (34, BT + forecast(0, 45) + member(3, 2) + statistical(0, 0, 15, 45), [(333, 72, 207, 0, 92590)]),
     (40, OZONE_MMR + forecast(1, 6) + [("constituentType", 0)], None),
@@ -247,8 +248,17 @@ def bands_tag(gid):
     instrument = ec.codes_get_array(gid, "instrumentType")
     scale = ec.codes_get_array(gid, "scaleFactorOfCentralWaveNumber")
     value = ec.codes_get_array(gid, "scaledValueOfCentralWaveNumber")
-    tag = "Sat %d/%d i%d %scm-1" % (series[0], number[0], instrument[0], decimal_text(int(value[0]), -2 - scale[0]))
-    return tag + ("+%d" % (count - 1) if count > 1 else "")
+    tag, first = "Sat", None
+    for b in range(count):
+        source = "%d/%d i%d" % (series[b], number[b], instrument[b])
+        wave = decimal_text(int(value[b]), -2 - int(scale[b]))
+        if b == 0:
+            tag, first = "Sat %s %s" % (source, wave), source
+        elif source == first:
+            tag += "," + wave
+        else:
+            tag += "cm-1 +%s %s" % (source, wave)
+    return tag + ("cm-1" if count else "")
 
 
 def tag(gid, template):
