@@ -166,11 +166,14 @@ void ed2_reforecast(const Ed2Section &s, int at, ProductExtra *x) {
   const int year = static_cast<int>(s.u(at, 2));
   const int month = s.u8(at + 2), day = s.u8(at + 3), hour = s.u8(at + 4), minute = s.u8(at + 5),
             second = s.u8(at + 6);
+  // The date, then hour and minute when the version is not at midnight, and seconds when it has them.
   char tag[48];
   if (hour == 0 && minute == 0 && second == 0)
     format_text(tag, sizeof tag, "v%04d%02d%02d", year, month, day);
-  else
+  else if (second == 0)
     format_text(tag, sizeof tag, "v%04d%02d%02d%02d%02d", year, month, day, hour, minute);
+  else
+    format_text(tag, sizeof tag, "v%04d%02d%02d%02d%02d%02d", year, month, day, hour, minute, second);
   char key[64];
   format_text(key, sizeof key, "model version %d %d %d %d %d %d", year, month, day, hour, minute, second);
   append(x, tag, key);
