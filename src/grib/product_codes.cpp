@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "files/files.h"
 
@@ -61,6 +62,7 @@ std::string grib_threshold_text(double value) {
 
 std::string grib_decimal_text(double value) {
   if (value == 0.0) return "0";  // also a negative zero
+  if (!std::isfinite(value)) return std::isnan(value) ? "nan" : value > 0 ? "inf" : "-inf";
   char buf[64];
   int digits = 1;
   for (; digits < 17; ++digits) {
@@ -68,8 +70,9 @@ std::string grib_decimal_text(double value) {
     if (std::strtod(buf, nullptr) == value) break;
   }
   // Plain decimals for the magnitudes a label meets (10 not 1e+01), exponents beyond.
-  const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
-  if (std::isfinite(value) && exponent >= -5 && exponent < 15)
+  const char *e = std::strchr(buf, 'e');
+  const int exponent = e != nullptr ? std::atoi(e + 1) : 0;
+  if (exponent >= -5 && exponent < 15)
     format_text(buf, sizeof buf, "%.*f", std::max(0, digits - 1 - exponent), value);
   else
     format_text(buf, sizeof buf, "%.*g", digits, value);
