@@ -75,9 +75,10 @@ int tail_octets(Tail t) {
   }
 }
 
-// Template 4.44 was first defined with a two-octet forecast time, and
-// producers write both forms: a template of 45 octets before its
-// coordinate values has the short one (ecCodes tells them apart so too).
+// Template 4.44 has a two-octet forecast time, but many files hold four
+// octets there (as template 4.0 and the other aerosol templates have it): a
+// template of 45 octets before its coordinate values has the short form, any
+// other length the long one (ecCodes tells them apart so too).
 bool short_forecast_time(const Ed2Section &s, int number) {
   if (number != 44) return false;
   return s.len - 4 * static_cast<int64_t>(s.u(6, 2)) == 45;
