@@ -16,6 +16,7 @@ import numpy as np
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "oracle"))
 import make_samples  # noqa: E402  (the NCEP edition 1 probability product, the large edition 1 form)
+import samples_products  # noqa: E402  (the newer product templates)
 
 MISSING = 9999.0
 
@@ -222,6 +223,7 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "fuzz/corpus"
     seeds = grib_seeds()
     seeds.update(scanning_seeds())
+    seeds.update(samples_products.seeds())
     for name, data in seeds.items():
         with open(os.path.join(out, "grib", name + ".grb"), "wb") as f:
             f.write(data)

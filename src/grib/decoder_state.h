@@ -11,6 +11,7 @@
 
 #include "grib/edition2_state.h"
 #include "grib/packing_state.h"
+#include "grib/product_extra.h"
 
 struct GribDecoder {
   // ---- framing ----
@@ -99,6 +100,7 @@ struct GribDecoder {
   int32_t ens_prob_written = 0; // the probability type as the product writes it
   double ens_prob_low = 0.0;    // limits; NaN when the product leaves one missing
   double ens_prob_up = 0.0;
+  ProductExtra product;         // what an edition 2 product adds beyond these (percentile, constituent, ...)
 
   // ---- edition 2 ----
   Edition2Sections ed2;  // identification, grid, product and bit-map sections

@@ -88,6 +88,7 @@ void decode_ensemble(const unsigned char *pds, GridRecord *rec) {
   GribDecoder &d = grib_decoder();
   d.ens = 0;
   d.ens_prob = false;
+  d.product.clear();  // nothing an edition 2 product added carries over
   if (rec->source != 7 || pds[26] != 2) return;
   d.ens = 1;
   d.ens_type = pds[42];

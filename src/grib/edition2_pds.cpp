@@ -1,53 +1,36 @@
 // The product definition section (section 4) of GRIB edition 2: parameter,
 // generating process, forecast time or statistical time range, fixed
-// surfaces, ensemble member, derived ensemble and probability information
-// (templates 4.0, 4.1, 4.2, 4.5, 4.8, 4.9, 4.11, 4.12 and the JMA local
-// template 50008), then the grid's description labels.
+// surfaces, ensemble member, derived ensemble and probability information,
+// and what the newer templates add (percentiles, spatial processing,
+// atmospheric constituents and aerosols, simulated satellite bands,
+// reforecasts), then the grid's description labels.  Templates the decoder
+// does not read keep what they share with template 4.0 and say which they are.
 #include <sys/types.h>
 
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "config/config.h"
 #include "date/date.h"
 #include "files/files.h"
 #include "grib/decoder_state.h"
 #include "grib/edition2_levels.h"
+#include "grib/edition2_products.h"
 #include "grib/edition2_section.h"
 #include "grib/grib.h"
 #include "grib/grib_internal.h"
 #include "grid/grid.h"
+#include "naming/naming.h"
 
 namespace {
 
 constexpr const char *kName = "product definition";
 constexpr int32_t kMissing = -9999;
 constexpr int kProbabilityVar = 191;
-
-struct ProductTemplate {
-  int number;
-  int last_octet;  // last octet the decoder reads
-  const char *line;
-};
-
-constexpr ProductTemplate kTemplates[] = {
-    {0, 34, "4.0: Analysis or forecast on horizontal level at a fixed time\n"},
-    {1, 36, "4.1: Individual ensemble member, horizontal level, fixed time\n"},
-    {2, 35, "4.2: Derived forecast based on all ensemble members, horizontal level, fixed time\n"},
-    {5, 47, "4.5: Probability forecast, horizontal level, fixed time\n"},
-    {8, 53, "4.8: Average, accumulation or extreme value on horizontal level at a fixed time\n"},
-    {9, 66, "4.9: Probability forecast, horizontal level/layer, time range\n"},
-    {11, 56, "4.11: Individual ensemble member, horizontal level, time range\n"},
-    {12, 55, "4.12: Derived forecast based on all ensemble members, horizontal level, time range\n"},
-    {50008, 11, "JMA local sect 50008\n"},
-};
-
-const ProductTemplate *find_template(int number) {
-  for (const ProductTemplate &t : kTemplates)
-    if (t.number == number) return &t;
-  return nullptr;
-}
+// The JMA local template 50008: parameter only, at the surface, analysis.
+constexpr int kJmaLocal = 50008;
 
 // Sign-and-magnitude scale octet: the value is multiplied by 10^-scale.
 int scale_of(int octet) { return octet >= 128 ? 128 - octet : octet; }
@@ -62,18 +45,20 @@ double scaled(const Ed2Section &s, int value_octet, int scale, bool scale_missin
 
 // ---- fixed surfaces ------------------------------------------------------------
 
-void fixed_surfaces(const Ed2Section &s, GridRecord *rec) {
+// The two fixed surfaces from octet `at` (23 in template 4.0): type, scale
+// and value of each.
+void fixed_surfaces(const Ed2Section &s, int at, GridRecord *rec) {
   FixedSurfaces f;
-  f.type1 = s.u8(23);
-  f.type2 = s.u8(29);
+  f.type1 = s.u8(at);
+  f.type2 = s.u8(at + 6);
   // Each surface has its own scale.  Octet 0xFF is a missing scale: producers
   // write it beside plain whole values (2 m, 10 m), which are taken unscaled,
   // as other GRIB readers take them.
-  const int s1 = s.u8(24) == 0xFF ? 0 : scale_of(s.u8(24));
-  const int s2 = s.u8(30) == 0xFF ? 0 : scale_of(s.u8(30));
+  const int s1 = s.u8(at + 1) == 0xFF ? 0 : scale_of(s.u8(at + 1));
+  const int s2 = s.u8(at + 7) == 0xFF ? 0 : scale_of(s.u8(at + 7));
   if (s1 != 0) MESS_print(kGribTrace, "Scale: %d\n", s1);
-  f.a = scaled(s, 25, s1, false);
-  f.b = scaled(s, 31, s2, false);
+  f.a = scaled(s, at + 2, s1, false);
+  f.b = scaled(s, at + 8, s2, false);
   MESS_print(kGribTrace, "LEV %d %d %f %f\n", f.type1, f.type2, f.a, f.b);
   const PackageLevel level = ed2_package_level(f);
   rec->ltype = level.ltype;
@@ -82,28 +67,27 @@ void fixed_surfaces(const Ed2Section &s, GridRecord *rec) {
 
 // ---- time ------------------------------------------------------------------------
 
-// The forecast time: octets 19-22 counted in the unit of octet 18.
-bool forecast_time(const Ed2Section &s, TimeOffset *t) { return grib_time_offset(2, s.u8(18), s.sm(19, 4), t); }
+// The forecast time as written (octets 19-22 in template 4.0).
+int64_t forecast_value(const Ed2Section &s, const ProductLayout &l) {
+  return l.ftime_octets == 2 ? static_cast<int64_t>(s.u(l.ftime_at, 2)) : s.sm(l.ftime_at, 4);
+}
+
+// The forecast time counted in its unit (octet 18 in template 4.0).
+bool forecast_time(const Ed2Section &s, const ProductLayout &l, TimeOffset *t) {
+  return grib_time_offset(2, s.u8(l.unit_at), forecast_value(s, l), t);
+}
 
 // The time code of a product at a fixed time.
-int32_t fixed_time(const Ed2Section &s) {
+int32_t fixed_time(const Ed2Section &s, const ProductLayout &l) {
   TimeOffset t;
-  if (!forecast_time(s, &t)) return kMissing;
-  return grib_time_code(0, TimeOffset{}, t, grib_time_form(2, s.u8(18)));
+  if (!forecast_time(s, l, &t)) return kMissing;
+  return grib_time_code(0, TimeOffset{}, t, grib_time_form(2, s.u8(l.unit_at)));
 }
 
-// Where a time-range template keeps the end of its overall time interval
-// (year in two octets, month, day, hour, minute, second), followed by the
-// number of time ranges, the missing count, and the first time range:
-// statistical process, type of increment, unit and length.
-int interval_end_octet(int number) {
-  switch (number) {
-    case 8: return 35;
-    case 9: return 48;
-    case 11: return 38;
-    default: return 37;  // 12
-  }
-}
+// A statistical time range keeps the end of its overall time interval (year
+// in two octets, month, day, hour, minute, second), followed by the number
+// of time ranges, the missing count, and the first time range: statistical
+// process, type of increment, unit and length.
 
 bool valid_date(const DateRec &t) {
   return t.year >= 1 && t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= 31 && t.hour >= 0 &&
@@ -159,14 +143,15 @@ void note_interval_end(FILE *fp, const TimeOffset &end, const TimeOffset &stated
 // own unit.  A length sent as missing, or the oversized one some producers
 // write with an unknown process, is taken from the end of the overall
 // interval instead.
-int32_t range_time(FILE *fp, const Ed2Section &s, int number, const DateRec &base) {
-  const int end_at = interval_end_octet(number);
+int32_t range_time(FILE *fp, const Ed2Section &s, const ProductLayout &l, const DateRec &base) {
+  const int end_at = l.stat_at;
   const int process = s.u8(end_at + 12);
   const int length_unit = s.u8(end_at + 14);
   const uint64_t length = s.u(end_at + 15, 4);
-  MESS_print(kGribTrace, "TIM %d %d %d\n", process, ed2_trace_int(s.sm(19, 4)), ed2_trace_int(static_cast<int64_t>(length)));
+  MESS_print(kGribTrace, "TIM %d %d %d\n", process, ed2_trace_int(forecast_value(s, l)),
+             ed2_trace_int(static_cast<int64_t>(length)));
   TimeOffset start, span, end, stated;
-  if (!forecast_time(s, &start)) return kMissing;
+  if (!forecast_time(s, l, &start)) return kMissing;
   const bool has_end = interval_end(s, end_at, base, &stated);
   const bool oversized = process == 255 && length_unit == 1 && length > 10000;
   if ((length == 0xFFFFFFFFu || oversized) && has_end) {
@@ -178,20 +163,19 @@ int32_t range_time(FILE *fp, const Ed2Section &s, int number, const DateRec &bas
   } else {
     return kMissing;
   }
-  return grib_time_code(range_of(process), start, end, grib_time_form(2, s.u8(18)));
+  return grib_time_code(range_of(process), start, end, grib_time_form(2, s.u8(l.unit_at)));
 }
-
-bool time_range_template(int number) { return number == 8 || number == 9 || number == 11 || number == 12; }
 
 // ---- ensembles and probabilities ----------------------------------------------------
 
-void ensemble_member(const Ed2Section &s) {
+// Type of ensemble forecast and perturbation number, from octet `at`.
+void ensemble_member(const Ed2Section &s, int at) {
   GribDecoder &d = grib_decoder();
   d.ens = 1;
-  const int type = s.u8(35);
+  const int type = s.u8(at);
   if (type <= 1) d.ens_type = 1;
   if (type == 2 || type == 3) d.ens_type = type;
-  d.ens_id = s.u8(36);
+  d.ens_id = s.u8(at + 1);
   d.ens_prod = 1;
   d.ens_smooth = 0;
 }
@@ -260,6 +244,7 @@ void clear_ensemble() {
   d.ens_smooth = 0;
   d.ens_prob = false;
   d.ens_prob_type = 0;
+  d.product.clear();
 }
 
 // ---- the product ----------------------------------------------------------------------
@@ -283,9 +268,11 @@ void parameter(const Ed2Section &s, GridRecord *rec) {
   copy_text(rec->units, p.units);
 }
 
-// A product the decoder cannot read is described by its parameter alone, with
-// time and level missing, never by what an earlier field left.
-void undescribed(const Ed2Section &s, GridRecord *rec) {
+// A product the decoder cannot read is described by its parameter and what
+// it shares with template 4.0, never by what an earlier field left.  Its
+// label and code say which template it is, so that it passes neither for
+// the plain parameter nor for another product.
+void undescribed(const Ed2Section &s, int number, GridRecord *rec) {
   rec->var = kMissing;
   rec->units[0] = '\0';
   if (s.has(10, 2)) parameter(s, rec);
@@ -293,22 +280,71 @@ void undescribed(const Ed2Section &s, GridRecord *rec) {
   rec->time = kMissing;
   rec->ltype = kMissing;
   rec->level = kMissing;
+  const SharedPrefix *p = ed2_shared_prefix(number);
+  if (p && s.has(1, 34)) {
+    const ProductLayout plain;
+    rec->model = s.u8(plain.model_at);
+    if (p->fixed_time) rec->time = fixed_time(s, plain);
+    fixed_surfaces(s, plain.surface_at, rec);
+  }
+  ProductExtra &x = grib_decoder().product;
+  x.tag = "Tmpl 4." + std::to_string(number) + " ";
+  x.key = "template " + std::to_string(number);
 }
 
-void decode_template(FILE *fp, const Ed2Section &s, int number, GridRecord *rec) {
-  parameter(s, rec);
-  if (number == 50008) {
-    rec->ltype = 1;
-    rec->level = 0;
-    rec->time = 0;
-    return;
+// What the template adds before the generating process (after octet 11).
+void read_head(const Ed2Section &s, Head head, ProductExtra *x) {
+  switch (head) {
+    case Head::chemical: ed2_constituent(s, 12, false, x); break;
+    case Head::aerosol: case Head::optical:
+      ed2_constituent(s, 12, true, x);
+      ed2_size_interval(s, 14, x);
+      if (head == Head::optical) ed2_wavelength_interval(s, 25, x);
+      break;
+    case Head::satellite: ed2_satellite_bands(s, 23, x); break;
+    default: break;
   }
-  rec->model = s.u8(14);
-  rec->time = time_range_template(number) ? range_time(fp, s, number, rec->base_date) : fixed_time(s);
-  fixed_surfaces(s, rec);
-  if (number == 1 || number == 11) ensemble_member(s);
-  if (number == 2 || number == 12) derived_forecast(s, number);
-  if (number == 5 || number == 9) probability(s, number, rec);
+}
+
+void read_tail(const Ed2Section &s, const ProductTemplate &t, const ProductLayout &l, GridRecord *rec) {
+  ProductExtra *x = &grib_decoder().product;
+  switch (t.tail) {
+    case Tail::member: ensemble_member(s, l.tail_at); break;
+    case Tail::derived: derived_forecast(s, t.number); break;
+    case Tail::probability: probability(s, t.number, rec); break;
+    case Tail::percentile: ed2_percentile(s, l.tail_at, x); break;
+    case Tail::spatial: ed2_spatial(s, l.tail_at, x); break;
+    case Tail::reforecast:
+      ensemble_member(s, l.tail_at);
+      ed2_reforecast(s, l.tail_at + 3, x);
+      break;
+    default: break;
+  }
+  // A percentile stands alone in its templates; anything more makes a checksum code.
+  if (t.tail != Tail::percentile || t.head != Head::plain) x->percentile = -1;
+}
+
+void decode_template(FILE *fp, const Ed2Section &s, const ProductTemplate &t, GridRecord *rec) {
+  const ProductLayout l = ed2_product_layout(t, s);
+  parameter(s, rec);
+  rec->model = s.u8(l.model_at);
+  rec->time = t.statistical ? range_time(fp, s, l, rec->base_date) : fixed_time(s, l);
+  if (l.surface_at != 0) {
+    fixed_surfaces(s, l.surface_at, rec);
+  } else {
+    // Simulated satellite data are seen through the whole atmosphere: no level.
+    rec->ltype = kMissing;
+    rec->level = kMissing;
+  }
+  read_head(s, t.head, &grib_decoder().product);
+  read_tail(s, t, l, rec);
+}
+
+void decode_jma_local(const Ed2Section &s, GridRecord *rec) {
+  parameter(s, rec);
+  rec->ltype = 1;
+  rec->level = 0;
+  rec->time = 0;
 }
 
 void describe(GridRecord *rec) {
@@ -322,13 +358,29 @@ void describe(GridRecord *rec) {
   MESS_print(kGribTrace, "Level: %d\n", rec->level);
   MESS_print(kGribTrace, "Variable: %d %s\n", rec->var, rec->units);
   GRIB_set_var(rec);
-  DATE_make_label_for_time(rec->time, GRD_model_key(rec), &rec->base_date, rec->datim);
+  if (rec->time != kMissing) {
+    DATE_make_label_for_time(rec->time, GRD_model_key(rec), &rec->base_date, rec->datim);
+    return;
+  }
+  // The time label of a missing time would show an analysis: name the
+  // reference time only.
+  char model[40], date[40];
+  VAR_model(model, GRD_model_key(rec));
+  DateRec base = rec->base_date;
+  DATE_make_label(&base, date);
+  const std::string label = std::string(model) + (model[0] != '\0' ? " time" : "Time") + " unknown, ref " + date;
+  copy_text(rec->datim, label.c_str());
 }
 
 void report_unsupported(FILE *fp, int number) {
-  if (ed2_first_unsupported(fp, 4, number))
-    MESS_print(kGribWarn, "GRIB edition 2 product template 4.%d is not supported; time and level unknown\n",
-               number);
+  if (!ed2_first_unsupported(fp, 4, number)) return;
+  const SharedPrefix *p = ed2_shared_prefix(number);
+  const char *kept = !p ? "time and level unknown"
+                     : p->fixed_time ? "time and level read as template 4.0 has them, the rest not"
+                                     : "level read as template 4.0 has it, time unknown";
+  char reason[160];
+  format_text(reason, sizeof reason, "GRIB edition 2 product template 4.%d is not supported; %s", number, kept);
+  grib_field_warning(reason);
 }
 
 }  // namespace
@@ -343,15 +395,25 @@ int GRIB_PDS(int handle, GridRecord *rec) {
   sections_in_force(rec);
   clear_ensemble();
   const int number = static_cast<int>(s.u(8, 2));
-  const ProductTemplate *t = find_template(number);
+  if (number == kJmaLocal) {
+    MESS_print(kGribTrace, "JMA local sect 50008\n");
+    const bool complete = s.has(1, 11);
+    if (complete) decode_jma_local(s, rec);
+    else ed2_section_too_short(kName);
+    if (!complete) undescribed(s, number, rec);
+    describe(rec);
+    return complete ? 1 : 0;
+  }
+  const ProductTemplate *t = ed2_product_template(number);
   if (t) MESS_print(kGribTrace, "%s", t->line);
   if (!t) report_unsupported(fp, number);
-  const bool complete = t && s.has(1, t->last_octet);
+  // The satellite templates count their bands at octet 23 before their length is known.
+  const bool complete = t && s.has(1, 23) && s.has(1, ed2_product_layout(*t, s).last_octet);
   if (t && !complete) ed2_section_too_short(kName);
   if (complete)
-    decode_template(fp, s, number, rec);
+    decode_template(fp, s, *t, rec);
   else
-    undescribed(s, rec);
+    undescribed(s, number, rec);
   describe(rec);
   return complete || !t ? 1 : 0;
 }

@@ -3,9 +3,11 @@
 // probability labels and the packed thresholds of the fixed probability form.
 #include "grib/product_codes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "files/files.h"
 
@@ -55,6 +57,25 @@ std::string grib_threshold_text(double value) {
     if (same_float(buf, value)) return buf;
   }
   format_text(buf, sizeof buf, "%.9g", value);
+  return buf;
+}
+
+std::string grib_decimal_text(double value) {
+  if (value == 0.0) return "0";  // also a negative zero
+  if (!std::isfinite(value)) return std::isnan(value) ? "nan" : value > 0 ? "inf" : "-inf";
+  char buf[64];
+  int digits = 1;
+  for (; digits < 17; ++digits) {
+    format_text(buf, sizeof buf, "%.*e", digits - 1, value);
+    if (std::strtod(buf, nullptr) == value) break;
+  }
+  // Plain decimals for the magnitudes a label meets (10 not 1e+01), exponents beyond.
+  const char *e = std::strchr(buf, 'e');
+  const int exponent = e != nullptr ? std::atoi(e + 1) : 0;
+  if (exponent >= -5 && exponent < 15)
+    format_text(buf, sizeof buf, "%.*f", std::max(0, digits - 1 - exponent), value);
+  else
+    format_text(buf, sizeof buf, "%.*g", digits, value);
   return buf;
 }
 

@@ -15,6 +15,11 @@ int grib_checksum_code(const std::string &description);
 // else the shortest "%g" form that does; "missing" for NaN.
 std::string grib_threshold_text(double value);
 
+// The shortest decimal text that reads back as exactly this value: as few
+// significant digits as it takes, written plainly ("10", "0.03", "925.9")
+// for magnitudes from 0.00001 up to 10^15, with an exponent beyond.
+std::string grib_decimal_text(double value);
+
 // The fixed form's packed threshold (float2int, negative values as 5000 plus
 // the magnitude's code) when it stands for exactly this value and cannot be
 // mistaken for another: 0, or two significant digits with a magnitude from

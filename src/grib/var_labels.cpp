@@ -1,7 +1,8 @@
 // Description label of a decoded GRIB grid.  Ensemble members, ensemble
-// means and spreads and probability products fold their extra information
-// into the variable code, so that each kind, and each probability threshold,
-// stays a distinct variable.
+// means and spreads, probability products and what newer edition 2 products
+// add (percentiles, constituents, aerosol sizes, satellite bands, ...) fold
+// their extra information into the variable code, so that each kind, and
+// each threshold, percentile or constituent, stays a distinct variable.
 #include "files/files.h"
 #include "grib/decoder_state.h"
 #include "grib/grib.h"
@@ -23,6 +24,7 @@ constexpr int kProbVar = 191;
 constexpr int kNormProbVar = 192;
 
 constexpr int kMemberBase = 19300000;
+constexpr int kPercentileBase = 1930000000;
 constexpr int kMeanBase = 19000000;
 constexpr int kSpreadBase = 19001000;
 
@@ -31,6 +33,8 @@ std::string level_label(const GridRecord &rec) {
   char buf[sizeof rec.info];
   VAR_make_datalevel(rec.time, rec.ltype, rec.level, buf);
   std::string label(buf);
+  // A time with no level ends in a blank already.
+  while (!label.empty() && label.back() == ' ') label.pop_back();
   if (!label.empty()) label += ' ';
   return label;
 }
@@ -41,18 +45,19 @@ std::string var_text(int var, const char *units) {
   return buf;
 }
 
-std::string member_tag(int ens_type, int ens_id) {
+// "Ens[+2] ": the member's kind and number; a reforecast's members are "Rfc[..]".
+std::string member_tag(int ens_type, int ens_id, const char *word = "Ens") {
   const char *format = nullptr;
   switch (ens_type) {
-    case 1: format = "Ens[%d] "; break;
-    case 2: format = "Ens[-%d] "; break;
-    case 3: format = "Ens[+%d] "; break;
-    case 4: format = "Ens[c%d] "; break;
-    case 5: format = "Ens[w%d] "; break;
+    case 1: format = "%s[%d] "; break;
+    case 2: format = "%s[-%d] "; break;
+    case 3: format = "%s[+%d] "; break;
+    case 4: format = "%s[c%d] "; break;
+    case 5: format = "%s[w%d] "; break;
     default: return "";
   }
   char buf[32];
-  format_text(buf, sizeof buf, format, ens_id);
+  format_text(buf, sizeof buf, format, word, ens_id);
   return buf;
 }
 
@@ -145,12 +150,34 @@ void label_probability(GridRecord *rec, const GribDecoder &dec) {
   }
 }
 
+// A product that adds something to its parameter (ProductExtra): its tag
+// goes before the variable's name, after an ensemble member's; the code is
+// the fixed percentile form (1930000000 + 1000 x percentile + n) for a
+// percentile alone of a variable of the table, else the checksum code of the
+// full description.
+void label_extra(GridRecord *rec, const GribDecoder &dec) {
+  const ProductExtra &x = dec.product;
+  const bool member = dec.ens == 1 && dec.ens_prod == kEnsMember;
+  const std::string tag = member ? member_tag(dec.ens_type, dec.ens_id, x.reforecast ? "Rfc" : "Ens") : "";
+  const std::string info = level_label(*rec) + tag + x.tag + var_text(rec->var, rec->units);
+  copy_text(rec->info, info.c_str());
+  if (!member && x.percentile >= 0 && x.percentile <= 100 && table_variable(rec->var)) {
+    rec->var = kPercentileBase + x.percentile * 1000 + rec->var;
+    return;
+  }
+  std::string description = x.key;
+  if (member) description += "; " + numbers("member", {dec.ens_type, dec.ens_id});
+  rec->var = grib_checksum_code(description + "; " + numbers("var", {rec->var}));
+}
+
 }  // namespace
 
 int GRIB_set_var(GridRecord *rec) {
   if (rec == nullptr) return 0;
   const GribDecoder &dec = grib_decoder();
-  if (dec.ens == 1 && dec.ens_prod == kEnsMember) {
+  if (!dec.product.empty()) {
+    label_extra(rec, dec);
+  } else if (dec.ens == 1 && dec.ens_prod == kEnsMember) {
     label_member(rec, dec);
   } else if (dec.ens == 1 && dec.ens_prod == kEnsMean) {
     label_statistic(rec, kMeanBase, "Ens mean ");

@@ -38,7 +38,8 @@ int VAR_set_model_str(const char *text);
 // the table) and for discipline 19; 19000000-19999999 ensemble members, means
 // and spreads of a variable of the table; from 1000000000 on, derived products
 // whose description does not fit the code: 1910000000-1929999999 probability
-// products in the fixed form, 1000000000-1899999999 checksum codes.
+// products in the fixed form, 1930000000-1930100999 percentiles in the fixed
+// form (1930000000 + 1000 x percentile + n), 1000000000-1899999999 checksum codes.
 // The unknown-parameter code, or -9999 when a part is not an octet.
 int VAR_unknown_code(int discipline, int category, int number);
 // The parts of an unknown-parameter code; false (parts untouched) for other codes.
@@ -47,6 +48,8 @@ bool VAR_unknown_parts(int code, int *discipline, int *category, int *number);
 bool VAR_is_product_code(int code);
 // A probability product's code in the fixed form.
 bool VAR_is_probability_code(int code);
+// The parts of a percentile code in the fixed form; false (parts untouched) for other codes.
+bool VAR_percentile_parts(int code, int *percentile, int *var);
 
 // The variable table in file order, read on first use (and tried again while
 // it could not be opened).  The selection decoders search it directly.

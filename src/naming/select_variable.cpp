@@ -1,7 +1,8 @@
 // Variable texts of a grid selection: an abbreviation ("tmp"), a
 // variable number ("11"), an edition 2 parameter the tables do not know
 // ("?0/1/250", as the listing shows it), an ensemble member or statistic
-// ("ens[+2]t", "ensmean[]hgt") or a grid math function ("thick-hgt"), turned
+// ("ens[+2]t", "ensmean[]hgt"), a percentile ("pct[90]t") or a grid math
+// function ("thick-hgt"), turned
 // into the variable codes and data type of the selection record.
 #include <strings.h>
 
@@ -57,6 +58,7 @@ struct Member {
   bool ensemble = false;
   std::string name;
   long long offset = 0;
+  bool of_table = false;  // the offset stands only beside a variable of the table
 };
 
 bool starts_with(const std::string &text, const char *prefix) { return text.compare(0, std::strlen(prefix), prefix) == 0; }
@@ -92,7 +94,20 @@ Member statistic(const std::string &name, const char *format, const char *trace,
   return {true, rest.data(), offset};
 }
 
+// "pct[90]t": percentile 90 (0 to 100) of a variable of the table, in the
+// fixed percentile form 1930000000 + 1000 x percentile + n.
+Member percentile(const std::string &name) {
+  std::vector<char> rest(name.size() + 1, '\0');
+  int p = -1;
+  char close = '\0';
+  if (std::sscanf(name.c_str(), "pct[%d%c%s", &p, &close, rest.data()) < 2 || close != ']' || p < 0 || p > 100)
+    return {true, "", 0, true};
+  MESS_print(kDebugC, "pct: %d - %s\n", p, rest.data());
+  return {true, rest.data(), 1930000000LL + 1000LL * p, true};
+}
+
 Member read_member(const std::string &name) {
+  if (starts_with(name, "pct[")) return percentile(name);
   if (starts_with(name, "ensmean[")) return statistic(name, "ensmean[]%s", "ensmean: %s\n", 19000000);
   if (starts_with(name, "ensdev[")) return statistic(name, "ensdev[]%s", "ensdev: %s\n", 19001000);
   if (starts_with(name, "ens[")) return ensemble_member(name);
@@ -145,6 +160,7 @@ int VAR_dec_var(const char *text, GridSpec *wanted) {
     number = VAR_unknown_code(discipline, category, parameter);
   wanted->var[0] = number;
   search_table(number, member.name, *wanted);
-  wanted->var[0] = naming_fit(wanted->var[0] + member.offset);
+  const bool offset_applies = !member.of_table || (wanted->var[0] > 0 && wanted->var[0] < 1000);
+  wanted->var[0] = offset_applies ? naming_fit(wanted->var[0] + member.offset) : 0;
   return wanted->var[0];
 }

@@ -15,6 +15,8 @@ constexpr int kOctetMax = 255;
 constexpr int kProductCodes = 1000000000;
 constexpr int kProbabilityCodes = 1910000000;
 constexpr int kProbabilityEnd = 1930000000;
+constexpr int kPercentileCodes = 1930000000;  // 1930000000 + 1000 x percentile + n
+constexpr int kPercentileMax = 100;
 
 bool octet(int v) { return v >= 0 && v <= kOctetMax; }
 
@@ -45,3 +47,10 @@ bool VAR_unknown_parts(int code, int *discipline, int *category, int *number) {
 bool VAR_is_product_code(int code) { return code >= kProductCodes; }
 
 bool VAR_is_probability_code(int code) { return code >= kProbabilityCodes && code < kProbabilityEnd; }
+
+bool VAR_percentile_parts(int code, int *percentile, int *var) {
+  if (code < kPercentileCodes || code > kPercentileCodes + kPercentileMax * 1000 + 999) return false;
+  if (percentile != nullptr) *percentile = (code - kPercentileCodes) / 1000;
+  if (var != nullptr) *var = code % 1000;
+  return true;
+}

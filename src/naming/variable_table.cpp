@@ -61,6 +61,14 @@ bool code_text(int var, std::string &text) {
     append_format(text, "Unknown parameter %d/%d/%d", discipline, category, number);
     return true;
   }
+  int percentile = 0, table_var = 0;
+  if (VAR_percentile_parts(var, &percentile, &table_var)) {
+    const VarEntry *entry = find_number(table_var);
+    append_format(text, "P%d ", percentile);
+    if (entry != nullptr) text += entry->desc;
+    else append_format(text, "v%d", table_var);
+    return true;
+  }
   if (VAR_is_probability_code(var)) {
     append_format(text, "Probability product %d", var);
     return true;

@@ -915,34 +915,171 @@ TEST_F(Edition2Sections, ProbabilityThresholdsOfOneMessage) {
   }
 }
 
+// A product definition of any layout: the template number, then octets 10 on.
+Bytes raw_pds(int tmpl, const Bytes &from_octet_10) {
+  Bytes b;
+  put_uint(b, 0, 2);
+  put_uint(b, tmpl, 2);
+  gribtest::append(b, from_octet_10);
+  return section2(4, b);
+}
+
+// Octets 12 to 34 of template 4.0 from the generating process on: process 2,
+// model 96, a 12-hour forecast at 500 hPa.
+Bytes process_time_level() {
+  Bytes b{2, 0, 96, 0, 0, 0, 1};
+  put_sm(b, 12, 4);
+  gribtest::append(b, Bytes{100, 0});
+  put_uint(b, 50000, 4);
+  gribtest::append(b, Bytes{255, 0, 0, 0, 0, 0});
+  return b;
+}
+
+// Octets `from` on (n of them) of b.
+Bytes part(const Bytes &b, size_t from, size_t n = std::string::npos) {
+  const size_t end = n == std::string::npos ? b.size() : from + n;
+  return Bytes(b.begin() + static_cast<std::ptrdiff_t>(from), b.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+// Scale octet and four-octet value of a limit; scale 0xFF writes it missing.
+Bytes limit(int scale, int64_t value) {
+  Bytes b{static_cast<unsigned char>(scale)};
+  if (scale == 0xFF) put_uint(b, 0xFFFFFFFFu, 4);
+  else put_sm(b, value, 4);
+  return b;
+}
+
+// What the newer templates add shows in the label before the parameter's
+// name, and makes the code: the fixed percentile form for a percentile alone
+// of a variable of the table, a checksum code otherwise (0 below).
+TEST_F(Edition2Sections, ProductsAddingToTheirParameter) {
+  struct Case {
+    int tmpl;
+    Bytes body;  // octets 10 on
+    const char *label;
+    int code;
+  };
+  const Bytes z = process_time_level();
+  const Bytes ghgt{3, 5};  // geopotential height
+  const Bytes mmr{20, 2};  // mass mixing ratio of a constituent
+  const Case cases[] = {
+      {6, ghgt + z + Bytes{90}, "500 mb P90 Geopotential height", 1930090007},
+      {6, ghgt + z + Bytes{0}, "500 mb P0 Geopotential height", 1930000007},
+      {6, ghgt + z + Bytes{200}, "500 mb P200 Geopotential height", 0},  // no percentile
+      {6, Bytes{1, 250} + z + Bytes{50}, "500 mb P50 Unknown parameter 0/1/250", 0},
+      {15, ghgt + z + Bytes{3, 3, 25}, "500 mb Area min nearest 25pt Geopotential height", 0},
+      {40, mmr + Bytes{0, 8} + z, "500 mb SO2 Unknown parameter 0/20/2", 0},
+      {40, mmr + Bytes{0xFF, 0xFF} + z, "500 mb Chem 65535 Unknown", 0},
+      {41, mmr + Bytes{0, 8} + z + Bytes{3, 2, 10}, "500 mb Ens[+2] SO2 Unknown", 0},
+      // An aerosol whose size limits are missing, or of a type of interval the decoder has no sign for.
+      {44, mmr + Bytes{0xF2, 0x31, 2} + limit(0xFF, 0) + limit(8, 55) + part(z, 0, 7) + Bytes{0, 12} +
+               part(z, 11),
+       "500 mb Dust d[missing,0.55)um Unknown", 0},
+      {44, mmr + Bytes{0xF2, 0x31, 99} + limit(6, 1) + limit(6, 2) + part(z, 0, 7) + Bytes{0, 12} + part(z, 11),
+       "500 mb Dust d(type 99 1,2)um Unknown", 0},
+      {48, mmr + Bytes{0xF2, 0x31, 255} + limit(0xFF, 0) + limit(0xFF, 0) + Bytes{8} + limit(8, 55) + limit(8, 65) +
+               z,
+       "500 mb Dust wl>=550nm", 0},
+      // The central wave number in m-1, 10 x 10^-1: 0.01 cm-1; no bands at all.
+      {32, Bytes{0, 0} + part(z, 0, 11) + Bytes{1, 1, 77, 0, 5, 0, 9, 1} + Bytes{0, 0, 0, 10},
+       "Sat 333/5 i9 0.01cm-1 Temperature", 0},
+      {32, Bytes{0, 0} + part(z, 0, 11) + Bytes{0}, "Sat Temperature", 0},
+      {60, Bytes{0, 0} + z + Bytes{0, 7, 10} + Bytes{0x07, 0xE7, 6, 27, 0, 0, 0},
+       "500 mb Rfc[7] v20230627 Temperature", 0},
+  };
+  std::set<int> codes;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    const Walk w = walk(message(small_latlon(), raw_pds(c.tmpl, c.body)));
+    ASSERT_EQ(w.fields.size(), 1u);
+    const GridRecord &r = w.fields[0].rec;
+    EXPECT_EQ(w.fields[0].pds, 1) << w.err;
+    EXPECT_NE(std::string(r.info).find(c.label), std::string::npos) << r.info;
+    if (c.code != 0) EXPECT_EQ(r.var, c.code);
+    else EXPECT_TRUE(VAR_is_product_code(r.var) && !VAR_is_probability_code(r.var)) << r.var;
+    EXPECT_TRUE(codes.insert(r.var).second) << r.var;
+  }
+  // A percentile code names its product without the field.
+  char text[64];
+  EXPECT_STREQ(VAR_str(text, 1930090007, "m"), "P90 Geopotential height (m)");
+}
+
+// The satellite templates count their bands before their length is known:
+// bands beyond the section make it too short, never a read past it.
+TEST_F(Edition2Sections, SatelliteBandsBeyondTheSection) {
+  const Bytes z = process_time_level();
+  const Bytes two_bands_sent_one = Bytes{0, 0} + part(z, 0, 11) + Bytes{2} + Bytes(11, 1);
+  const Walk w = walk(message(small_latlon(), raw_pds(32, two_bands_sent_one)));
+  ASSERT_EQ(w.fields.size(), 1u);
+  EXPECT_EQ(w.fields[0].pds, 0);
+  EXPECT_NE(w.err.find("too short for its template"), std::string::npos) << w.err;
+}
+
 TEST_F(Edition2Sections, UnknownProductTemplatesKeepNothingOfTheFieldBefore) {
   Pds known;
-  Pds percentile;
-  percentile.tmpl = 6;
-  percentile.category = 0;
-  percentile.number = 0;  // temperature
-  percentile.rest = {50};
+  Pds satellite;  // template 4.30: no fixed surfaces where template 4.0 has them
+  satellite.tmpl = 30;
+  satellite.category = 0;
+  satellite.number = 0;  // temperature
+  satellite.rest = {50};
   Pds jma;
   jma.tmpl = 50008;
-  const Bytes msg = gribtest::grib2({ids(), small_latlon(), pds(known), drs(6), bms(255), ds(6), pds(percentile),
-                                     drs(6), bms(255), ds(6), pds(percentile), drs(6), bms(255), ds(6), pds(jma),
+  const Bytes msg = gribtest::grib2({ids(), small_latlon(), pds(known), drs(6), bms(255), ds(6), pds(satellite),
+                                     drs(6), bms(255), ds(6), pds(satellite), drs(6), bms(255), ds(6), pds(jma),
                                      drs(6), bms(255), ds(6)});
   const Walk w = walk(msg);
   ASSERT_EQ(w.fields.size(), 4u);
   for (size_t i : {1u, 2u}) {
     const GridRecord &r = w.fields[i].rec;
     EXPECT_EQ(w.fields[i].pds, 1);
-    EXPECT_EQ(r.var, 11);
+    // Temperature of a template not read: its label and code say so.
+    EXPECT_TRUE(VAR_is_product_code(r.var)) << r.var;
+    EXPECT_NE(std::string(r.info).find("Tmpl 4.30 Temperature"), std::string::npos) << r.info;
+    EXPECT_EQ(std::string(r.datim).find("nalysis"), std::string::npos) << r.datim;
     EXPECT_EQ(r.time, -9999);
     EXPECT_EQ(r.ltype, -9999);
     EXPECT_EQ(r.level, -9999);
   }
-  EXPECT_EQ(count(w.err, "product template 4.6 is not supported"), 1) << w.err;
+  EXPECT_EQ(w.fields[1].rec.var, w.fields[2].rec.var);
+  EXPECT_EQ(count(w.err, "product template 4.30 is not supported; time and level unknown"), 1) << w.err;
   const GridRecord &j = w.fields[3].rec;
   EXPECT_EQ(j.ltype, 1);
   EXPECT_EQ(j.level, 0);
   EXPECT_EQ(j.time, 0);
   EXPECT_EQ(j.var, 7);
+}
+
+// Templates not read whose first 34 octets are those of template 4.0 keep
+// their level, and at a fixed time their forecast time; a time range they
+// hold further on is not guessed.
+TEST_F(Edition2Sections, UnknownProductTemplatesKeepWhatTheyShareWithTemplateZero) {
+  struct Case {
+    int tmpl;
+    int32_t time;
+    const char *tag;
+    const char *said;
+  };
+  const Case cases[] = {
+      {7, 12, "Tmpl 4.7 ", "time and level read as template 4.0 has them"},
+      {13, -9999, "Tmpl 4.13 ", "level read as template 4.0 has it, time unknown"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.tmpl);
+    Pds p;
+    p.tmpl = c.tmpl;
+    p.ftime = 12;
+    p.rest = Bytes(40, 0);
+    const Walk w = walk(message(small_latlon(), pds(p)));
+    ASSERT_EQ(w.fields.size(), 1u);
+    const GridRecord &r = w.fields[0].rec;
+    EXPECT_EQ(r.time, c.time);
+    EXPECT_EQ(r.ltype, 100);
+    EXPECT_EQ(r.level, 500);
+    EXPECT_EQ(r.model, 96);
+    EXPECT_NE(std::string(r.info).find(c.tag), std::string::npos) << r.info;
+    EXPECT_TRUE(VAR_is_product_code(r.var)) << r.var;
+    EXPECT_EQ(count(w.err, c.said), 1) << w.err;
+  }
 }
 
 TEST_F(Edition2Sections, ProductSectionShorterThanItsTemplate) {

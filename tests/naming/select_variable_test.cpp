@@ -37,6 +37,9 @@ TEST_F(SpecVariable, NamesNumbersAndEnsembles) {
       {"xyz", 0},                 {"999", 999},               {"Ens[+2]t", 0},
       {"?0/1/250", 1250},         {"?0/0/19", 999019},        {"1910617050", 1910617050},
       {"?0/1/250x", 0},           {"?0/1/999", -9999},
+      // Percentiles of variables of the table only.
+      {"pct[90]t", 1930090011},   {"pct[0]hgt", 1930000007},  {"pct[100]t", 1930100011},
+      {"pct[101]t", 0},           {"pct[90]xyz", 0},          {"pct[90t", 0},
   };
   for (const VarCase &c : cases) {
     GridSpec wanted;

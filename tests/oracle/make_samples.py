@@ -34,6 +34,8 @@ import sys
 import eccodes as ec
 import numpy as np
 
+import samples_products
+
 MISSING = -9999.0
 
 
@@ -660,6 +662,7 @@ def main():
     files += [os.path.abspath(os.path.join(examples, name)) for name in EDITION2_SAMPLES]
     files += synthetic_edition2(outdir)
     files += probability_products(outdir)
+    files += samples_products.product_templates(outdir)
     files += scanning_modes(outdir, examples)
     files += large_grids(outdir)
     for path in files:
