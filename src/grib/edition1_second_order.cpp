@@ -8,8 +8,8 @@
 // groups (octet 21 adds multiples of 65536).
 //
 // Row by row (0x10 alone): one group per data line, octet 22 onwards one
-// width octet per group; a value is its line's first-order value plus its
-// second-order value.
+// width octet per group, then the first-order values; a value is its line's
+// first-order value plus its second-order value.
 //
 // General extended (0x18, with 0x04 and the order): octet 22 the width of
 // the group widths, 23 the width of the group lengths, 24-25 (NL) the octet
@@ -20,9 +20,12 @@
 // are given; every later one is the group's first-order value plus its
 // second-order value, taken as the order-th difference less the bias.
 //
-// Every list is checked against the octet where the next one starts and the
-// section's end, and the values the groups hold against the points the grid
-// and the bit map call for, before any value is read.
+// The lists follow one another, each from an octet boundary, as ecCodes reads
+// them: N1, N2 and NL are not used, since writers put 65535 in them when the
+// octet number does not fit (every global field at 0.25 degrees).  Every list
+// is checked against the section's end, and the values the groups hold
+// against the points the grid and the bit map call for, before any value is
+// read.
 #include "grib/edition1_second_order.h"
 
 #include <cstdio>
@@ -61,14 +64,15 @@ class Octets {
 
 int64_t bytes_for(int64_t count, int width) { return (count * width + 7) / 8; }
 
-// count numbers of `width` bits (0 to 32) from octet `first`, which must end
-// before octet `next` (and inside the section).
-bool read_list(const Octets &o, int64_t first, int64_t next, int64_t count, int width, std::vector<uint32_t> *out) {
+// count numbers of `width` bits (0 to 32) from *octet on, inside the section;
+// *octet moves to the octet after them.
+bool read_list(const Octets &o, int64_t *octet, int64_t count, int width, std::vector<uint32_t> *out) {
   out->assign(static_cast<size_t>(count), 0);
   const int64_t bytes = bytes_for(count, width);
-  if (first < kFirstBodyOctet || first + bytes > next || !o.has(first, bytes)) return false;
+  if (*octet < kFirstBodyOctet || !o.has(*octet, bytes)) return false;
+  uint64_t pos = Octets::bit_of(*octet);
+  *octet += bytes;
   if (width == 0) return true;
-  uint64_t pos = Octets::bit_of(first);
   for (uint32_t &v : *out) {
     v = grib_bits_at(o.body(), pos, width);
     pos += static_cast<uint64_t>(width);
@@ -179,9 +183,6 @@ const char *general_extended(const SecondOrderInput &in, const Octets &o, unsign
   const int width_first = static_cast<int>(o.at(11));
   const int width_widths = static_cast<int>(o.at(22));
   const int width_lengths = static_cast<int>(o.at(23));
-  const int64_t n1 = static_cast<int64_t>(o.uint(12, 2));
-  const int64_t n2 = static_cast<int64_t>(o.uint(15, 2));
-  const int64_t nl = static_cast<int64_t>(o.uint(24, 2));
   if (width_first > 32 || width_widths > 32 || width_lengths > 32)
     return "a second-order packing list is wider than 32 bits per number";
 
@@ -204,21 +205,20 @@ const char *general_extended(const SecondOrderInput &in, const Octets &o, unsign
   }
 
   Groups g;
-  if (!read_list(o, octet, nl, groups, width_widths, &g.width))
-    return "the group widths do not fit before the group lengths";
-  if (!read_list(o, nl, n1, groups, width_lengths, &g.length))
-    return "the group lengths do not fit before the first-order values";
-  if (!read_list(o, n1, n2, groups, width_first, &g.first))
-    return "the first-order values do not fit before the second-order values";
+  if (!read_list(o, &octet, groups, width_widths, &g.width)) return "the group widths do not fit in the data section";
+  if (!read_list(o, &octet, groups, width_lengths, &g.length))
+    return "the group lengths do not fit in the data section";
+  if (!read_list(o, &octet, groups, width_first, &g.first))
+    return "the first-order values do not fit in the data section";
   if (const char *fault = check_groups(&g)) return fault;
-  if (n2 < kFirstBodyOctet || !o.has(n2, static_cast<int64_t>((g.bits + 7) / 8)))
+  if (!o.has(octet, static_cast<int64_t>((g.bits + 7) / 8)))
     return "the second-order values do not fit in the data section";
   const int64_t expected = coded_points(in);
   if (g.values + order != expected) return "the groups hold a different number of values than the grid and bit map";
 
   values->resize(static_cast<size_t>(expected));
   const Scaling scaled = scaling(in);
-  const uint64_t pos = Octets::bit_of(n2);
+  const uint64_t pos = Octets::bit_of(octet);
   float *out = values->data();
   switch (order) {
     case 0: unpack_groups<0>(o.body(), pos, g, given, bias, scaled, out); break;
@@ -238,12 +238,11 @@ const char *row_by_row(const SecondOrderInput &in, const Octets &o, unsigned fla
     return "row-by-row second-order packing has a different number of groups than the grid has lines";
   const int width_first = static_cast<int>(o.at(11));
   if (width_first > 32) return "the first-order values are wider than 32 bits";
-  const int64_t n1 = static_cast<int64_t>(o.uint(12, 2));
-  const int64_t n2 = static_cast<int64_t>(o.uint(15, 2));
   Groups g;
-  if (!read_list(o, 22, n1, groups, 8, &g.width)) return "the group widths do not fit before the first-order values";
-  if (!read_list(o, n1, n2, groups, width_first, &g.first))
-    return "the first-order values do not fit before the second-order values";
+  int64_t octet = 22;
+  if (!read_list(o, &octet, groups, 8, &g.width)) return "the group widths do not fit in the data section";
+  if (!read_list(o, &octet, groups, width_first, &g.first))
+    return "the first-order values do not fit in the data section";
   g.length.resize(static_cast<size_t>(groups));
   int64_t start = 0;
   for (size_t k = 0; k < in.lines.size(); ++k) {
@@ -251,10 +250,10 @@ const char *row_by_row(const SecondOrderInput &in, const Octets &o, unsigned fla
     start += in.lines[k];
   }
   if (const char *fault = check_groups(&g)) return fault;
-  if (n2 < kFirstBodyOctet || !o.has(n2, static_cast<int64_t>((g.bits + 7) / 8)))
+  if (!o.has(octet, static_cast<int64_t>((g.bits + 7) / 8)))
     return "the second-order values do not fit in the data section";
   values->resize(static_cast<size_t>(g.values));
-  unpack_groups<0>(o.body(), Octets::bit_of(n2), g, nullptr, 0, scaling(in), values->data());
+  unpack_groups<0>(o.body(), Octets::bit_of(octet), g, nullptr, 0, scaling(in), values->data());
   return nullptr;
 }
 
