@@ -2,9 +2,9 @@
 
 second_order.grib1 holds, on a 0.5-degree lat/lon grid, each general extended
 variant ecCodes writes (spatial differencing of order 0 to 3, boustrophedonic
-ordering on and off), with and without a bit map; a constant field, a field
-of a few distinct values, non-default scanning modes and a quasi-regular
-lat/lon grid.  second_order_rows.grib1 holds row-by-row packing, which ecCodes
+ordering on and off), with and without a bit map; a constant field (which ecCodes writes in simple
+packing), a field of a few distinct values, non-default scanning modes and a
+quasi-regular lat/lon grid.  second_order_rows.grib1 holds row-by-row packing, which ecCodes
 reads but does not write (with and without a bit map, and a constant field
 of zero-width rows): its data sections are built here from the simple packed
 integers ecCodes computes, and ecCodes' reading of them is the reference.
@@ -187,15 +187,21 @@ def row_by_row(outdir):
                 values = with_gaps(values)
                 values[NX * 5:NX * 6] = MISSING  # a row without values
             ec.codes_set_values(gid, values)
-            msg = ec.codes_get_message(gid)
-            offset = ec.codes_get(gid, "offsetSection4")
-            length = ec.codes_get(gid, "section4Length")
-            bds = row_by_row_bds(gid, values)
+            out.write(row_by_row_message(gid, values))
             ec.codes_release(gid)
-            new = bytearray(msg[:offset] + bds + msg[offset + length:])
-            new[4:7] = struct.pack(">I", len(new))[1:]
-            out.write(new)
     return [dst]
+
+
+def row_by_row_message(gid, values):
+    """The message of a simple packed field of a lat/lon grid with its data
+    section rewritten row by row from the packed integers."""
+    msg = ec.codes_get_message(gid)
+    offset = ec.codes_get(gid, "offsetSection4")
+    length = ec.codes_get(gid, "section4Length")
+    bds = row_by_row_bds(gid, values)
+    new = bytearray(msg[:offset] + bds + msg[offset + length:])
+    new[4:7] = struct.pack(">I", len(new))[1:]
+    return bytes(new)
 
 
 def second_order_samples(outdir):
