@@ -221,7 +221,8 @@ END
 def second_order_seeds():
     """Edition 1 second-order packing: each general extended variant ecCodes
     writes (with a bit map for the boustrophedonic one), quasi-regular rows,
-    and row by row (built from ecCodes' simple packing)."""
+    row by row and groups marked by a secondary bit map (built from ecCodes'
+    simple packing)."""
     import samples_second_order as so  # noqa: E402  (beside make_samples)
     seeds = {}
     nx, ny = 12, 8
@@ -238,7 +239,9 @@ def second_order_seeds():
             ec.codes_set(gid, "missingValue", MISSING)
         ec.codes_set_values(gid, values)
         if packing == "grid_second_order_no_SPD":
-            seeds["ed1_second_order_row_by_row"] = so.row_by_row_message(gid, values)
+            for kind in ("rows", "constant_width", "general"):
+                seeds["ed1_second_order_%s" % kind.replace("rows", "row_by_row")] = \
+                    so.row_by_row_message(gid, values, kind)
         ec.codes_set(gid, "packingType", packing)
         ec.codes_set_values(gid, values)
         seeds["ed1_%s%s" % (packing, "_bitmap" if bitmap else "")] = ec.codes_get_message(gid)

@@ -7,7 +7,7 @@
 // the first-order and the second-order values start, 17-18 the number of
 // groups (octet 21 adds multiples of 65536).
 //
-// Row by row (0x10 alone): one group per data line, octet 22 onwards one
+// Row by row (0x10 without 0x08 and 0x20): one group per data line, octet 22 onwards one
 // width octet per group, then the first-order values; a value is its line's
 // first-order value plus its second-order value.
 //
@@ -176,6 +176,8 @@ int64_t coded_points(const SecondOrderInput &in) {
 const char *general_extended(const SecondOrderInput &in, const Octets &o, unsigned flags,
                              std::vector<float> *values) {
   const int order = static_cast<int>(flags & 3);
+  if (flags & kSecondaryBitmap)
+    return "general extended second-order packing with a secondary bit map is not supported";
   if (!(flags & kDifferentWidths))
     return "general extended second-order packing with second-order values of constant width is not supported";
   if (!o.has(1, 25 + (order > 0 ? 1 : 0))) return "the second-order packing descriptors do not fit in the data section";
@@ -257,6 +259,45 @@ const char *row_by_row(const SecondOrderInput &in, const Octets &o, unsigned fla
   return nullptr;
 }
 
+// With a secondary bit map (0x20): octet 22 the width of every group, or (with
+// 0x10) one width octet per group; then the secondary bit map, one bit per
+// value, set where a group starts; the first-order values; the second-order
+// values.  Octets 19-20 count the values.
+const char *secondary_bitmap(const SecondOrderInput &in, const Octets &o, unsigned flags,
+                             std::vector<float> *values) {
+  if (flags & 3) return "second-order packing with a secondary bit map and spatial differencing is not supported";
+  if (!o.has(1, 22)) return "the second-order packing descriptors do not fit in the data section";
+  const int64_t groups = static_cast<int64_t>(o.uint(17, 2) + 65536 * o.uint(21, 1));
+  const int64_t count = static_cast<int64_t>(o.uint(19, 2));
+  const int width_first = static_cast<int>(o.at(11));
+  if (width_first > 32) return "the first-order values are wider than 32 bits";
+  if (count != coded_points(in)) return "the secondary bit map counts a different number of values than the grid";
+  Groups g;
+  int64_t octet = 22;
+  const bool each = (flags & kDifferentWidths) != 0;
+  if (!read_list(o, &octet, each ? groups : 1, 8, &g.width)) return "the group widths do not fit in the data section";
+  std::vector<uint32_t> starts;
+  if (!read_list(o, &octet, count, 1, &starts)) return "the secondary bit map does not fit in the data section";
+  if (!read_list(o, &octet, groups, width_first, &g.first))
+    return "the first-order values do not fit in the data section";
+  if (count > 0 && starts[0] != 1) return "the secondary bit map does not start a group at the first value";
+  for (const uint32_t start : starts) {
+    if (start) {
+      if (static_cast<int64_t>(g.length.size()) == groups) return "the secondary bit map starts more groups than there are";
+      g.length.push_back(0);
+    }
+    ++g.length.back();
+  }
+  g.first.resize(g.length.size());
+  g.width.resize(g.length.size(), g.width.empty() ? 0 : g.width[0]);  // a constant width serves every group
+  if (const char *fault = check_groups(&g)) return fault;
+  if (!o.has(octet, static_cast<int64_t>((g.bits + 7) / 8)))
+    return "the second-order values do not fit in the data section";
+  values->resize(static_cast<size_t>(count));
+  unpack_groups<0>(o.body(), Octets::bit_of(octet), g, nullptr, 0, scaling(in), values->data());
+  return nullptr;
+}
+
 }  // namespace
 
 const char *grib_ed1_second_order(const SecondOrderInput &in, std::vector<float> *values, bool *boustrophedonic) {
@@ -268,11 +309,13 @@ const char *grib_ed1_second_order(const SecondOrderInput &in, std::vector<float>
     if (n < 0 || n > (int64_t{1} << 31)) return "the grid's lines cannot hold second-order packed values";
   const unsigned flags = o.at(14);
   if (flags & kMatrix) return "second-order packing of a matrix of values at each point is not supported";
-  if (flags & kSecondaryBitmap)
-    return "second-order packing with a secondary bit map (groups of any length) is not supported";
   if (flags & kGeneralExtended) {
     *boustrophedonic = (flags & kBoustrophedonic) != 0;
     return general_extended(in, o, flags, values);
+  }
+  if (flags & kSecondaryBitmap) {
+    *boustrophedonic = (flags & kBoustrophedonic) != 0;
+    return secondary_bitmap(in, o, flags, values);
   }
   if (flags & kDifferentWidths) return row_by_row(in, o, flags, values);
   return "second-order packing of constant width without a secondary bit map is not supported";

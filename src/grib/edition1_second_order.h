@@ -1,5 +1,6 @@
 // Second-order packing of GRIB edition 1 grid-point data (data flag 0x40), as
-// ECMWF writes it: row by row, and general extended second-order packing with
+// ECMWF writes it: row by row, groups marked by a secondary bit map (of one
+// width or each of its own), and general extended second-order packing with
 // spatial differencing of order 0 to 3 and boustrophedonic ordering.  Private
 // to the edition 1 data section decoder.
 #ifndef KVZ_GRIB_EDITION1_SECOND_ORDER_H

@@ -150,6 +150,42 @@ Bytes row_by_row_bds(const std::vector<std::vector<int64_t>> &lines) {
   return b;
 }
 
+// Groups of any length marked by a secondary bit map: one width for all
+// groups, or (each_width) one octet each.
+Bytes secondary_bds(const std::vector<std::vector<int64_t>> &groups, bool each_width) {
+  std::vector<uint32_t> firsts, widths, starts;
+  for (const auto &g : groups) {
+    firsts.push_back(static_cast<uint32_t>(*std::min_element(g.begin(), g.end())));
+    widths.push_back(static_cast<uint32_t>(bits_of(static_cast<uint64_t>(*std::max_element(g.begin(), g.end()) -
+                                                                          firsts.back()))));
+    for (size_t i = 0; i < g.size(); ++i) starts.push_back(i == 0);
+  }
+  if (!each_width) widths.assign(widths.size(), *std::max_element(widths.begin(), widths.end()));
+  BitWriter w;
+  for (size_t k = 0; k < groups.size(); ++k)
+    for (const int64_t x : groups[k]) w.put(static_cast<uint64_t>(x - firsts[k]), static_cast<int>(widths[k]));
+  const Bytes seconds = w.take();
+  Bytes b;
+  gribtest::put_uint(b, 0, 3);
+  gribtest::put_uint(b, 0x40, 1);
+  gribtest::put_sm(b, -1, 2);
+  gribtest::append(b, gribtest::ibm_float(kRef));
+  gribtest::put_uint(b, 8, 1);
+  gribtest::put_uint(b, 0, 2);  // N1 (not used)
+  gribtest::put_uint(b, each_width ? 0x30 : 0x20, 1);
+  gribtest::put_uint(b, 0, 2);  // N2 (not used)
+  gribtest::put_uint(b, groups.size(), 2);
+  gribtest::put_uint(b, starts.size(), 2);
+  gribtest::put_uint(b, 0, 1);
+  for (size_t k = 0; k < (each_width ? widths.size() : 1); ++k) gribtest::put_uint(b, widths[k], 1);
+  gribtest::append(b, gribtest::pack_bits(starts, 1));
+  for (const uint32_t x : firsts) gribtest::put_uint(b, x, 1);
+  gribtest::append(b, seconds);
+  if (b.size() % 2) b.push_back(0);
+  gribtest::set_uint(b, 0, b.size(), 3);
+  return b;
+}
+
 float value_of(int64_t x) { return static_cast<float>(kRef + 0.5 * static_cast<double>(x)); }
 
 gribtest::Gds1 grid(int nx, int ny, int scan = 0) {
@@ -267,6 +303,22 @@ TEST_F(GribSecondOrder, RowByRowLinesHoldTheirPoints) {
                                              kMissing, value_of(4), kMissing}));
 }
 
+// Groups marked by a secondary bit map, of one width or each of its own
+// (a group of one value, a group of zero width).
+TEST_F(GribSecondOrder, SecondaryBitMapMarksTheGroups) {
+  const std::vector<std::vector<int64_t>> groups = {{5, 9, 7}, {200}, {20, 20, 20, 20}, {30, 31, 33, 60}};
+  std::vector<float> expected;
+  for (const auto &g : groups)
+    for (const int64_t x : g) expected.push_back(value_of(x));
+  for (bool each : {false, true}) {
+    SCOPED_TRACE(each);
+    std::string err;
+    const auto d = decode_all(product(grid(4, 3), secondary_bds(groups, each)), &err);
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0].values, expected) << err;
+  }
+}
+
 // A section that disagrees with itself or with the grid, or a variant the
 // decoder does not read, gives its reason and no values.
 TEST_F(GribSecondOrder, SectionsThatDisagreeAreRefusedWithTheirReason) {
@@ -283,12 +335,13 @@ TEST_F(GribSecondOrder, SectionsThatDisagreeAreRefusedWithTheirReason) {
   const auto cut = [&](size_t keep) { return Bytes(good.begin(), good.begin() + static_cast<long>(keep)); };
   const size_t nl = gribtest::get_uint(good, 23, 2), n1 = gribtest::get_uint(good, 11, 2);
   const size_t n2 = gribtest::get_uint(good, 14, 2);
-  const struct {
+  struct Case {
     const char *name;
     Bytes bds;
     std::vector<int64_t> lines;
     const char *reason;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {"good", good, {5, 5, 5, 5}, nullptr},
       {"too short for the descriptors", cut(20), {5, 5, 5, 5}, "descriptors do not fit"},
       {"matrix of values", changed(14, good[13] | 0x40), {5, 5, 5, 5}, "matrix"},
@@ -309,7 +362,25 @@ TEST_F(GribSecondOrder, SectionsThatDisagreeAreRefusedWithTheirReason) {
       {"descriptors beyond the section", changed(26, 200), {5, 5, 5, 5}, "descriptors are not 1 to 32"},
       {"a negative line", good, {5, 5, 5, -5}, "lines cannot hold"},
   };
-  for (const auto &c : cases) {
+  // Groups marked by a secondary bit map (octet 26 holds its first bits).
+  const Bytes secondary = secondary_bds({{5, 9, 7}, {200}, {20, 20, 20, 20}, {30, 31, 33, 60}}, true);
+  const auto secondary_changed = [&](size_t octet, unsigned value) {
+    Bytes b = secondary;
+    b[octet - 1] = static_cast<unsigned char>(value);
+    return b;
+  };
+  Bytes fewer_groups = secondary_bds({{5, 9, 7}, {200}, {20, 20, 20, 20}, {30, 31, 33, 60}}, false);
+  fewer_groups[17] = 3;  // one width for all: the lists after it stay in place
+  const std::vector<Case> secondary_cases = {
+      {"secondary bit map good", secondary, {4, 4, 4}, nullptr},
+      {"secondary bit map, values against points", secondary, {4, 4, 5}, "different number of values"},
+      {"first value starts no group", secondary_changed(26, secondary[25] & 0x7F), {4, 4, 4}, "start a group"},
+      {"more groups started than stated", fewer_groups, {4, 4, 4}, "more groups than there are"},
+      {"secondary bit map with differencing", secondary_changed(14, 0x31), {4, 4, 4}, "spatial differencing"},
+      {"secondary bit map cut", Bytes(secondary.begin(), secondary.begin() + 27), {4, 4, 4}, "do not fit"},
+  };
+  cases.insert(cases.end(), secondary_cases.begin(), secondary_cases.end());
+  for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     Bytes body(c.bds.begin() + std::min<long>(11, static_cast<long>(c.bds.size())), c.bds.end());
     const int64_t size = static_cast<int64_t>(body.size());
@@ -324,7 +395,9 @@ TEST_F(GribSecondOrder, SectionsThatDisagreeAreRefusedWithTheirReason) {
     const char *reason = grib_ed1_second_order(in, &values, &boustrophedonic);
     if (!c.reason) {
       EXPECT_EQ(reason, nullptr) << reason;
-      EXPECT_EQ(values.size(), kInts.size());
+      int64_t points = 0;
+      for (const int64_t n : c.lines) points += n;
+      EXPECT_EQ(static_cast<int64_t>(values.size()), points);
       EXPECT_FALSE(boustrophedonic);
       continue;
     }

@@ -4,10 +4,12 @@ second_order.grib1 holds, on a 0.5-degree lat/lon grid, each general extended
 variant ecCodes writes (spatial differencing of order 0 to 3, boustrophedonic
 ordering on and off), with and without a bit map; a constant field (which ecCodes writes in simple
 packing), a field of a few distinct values, non-default scanning modes and a
-quasi-regular lat/lon grid.  second_order_rows.grib1 holds row-by-row packing, which ecCodes
-reads but does not write (with and without a bit map, and a constant field
-of zero-width rows): its data sections are built here from the simple packed
-integers ecCodes computes, and ecCodes' reading of them is the reference.
+quasi-regular lat/lon grid.  second_order_rows.grib1 holds the packings that ecCodes reads
+but does not write: row by row (with and without a bit map, and a constant
+field of zero-width rows) and groups marked by a secondary bit map, of one
+width or each of its own (with and without a bit map).  Their data sections
+are built here from the simple packed integers ecCodes computes, and ecCodes'
+reading of them is the reference.
 """
 import os
 import struct
@@ -116,8 +118,8 @@ def pack_bits(numbers, width):
     return bytes(out)
 
 
-def row_by_row_bds(gid, values):
-    """The data section of a simple packed message rewritten row by row."""
+def simple_packed(gid):
+    """The data section of a simple packed message and its packed integers."""
     msg = ec.codes_get_message(gid)
     offset = ec.codes_get(gid, "offsetSection4")
     length = ec.codes_get(gid, "section4Length")
@@ -129,6 +131,67 @@ def row_by_row_bds(gid, values):
     total_bits = 8 * (len(bds) - 11)
     for i in range(count):
         packed.append((data >> (total_bits - (i + 1) * bpv)) & ((1 << bpv) - 1))
+    return bds, packed
+
+
+def finish_bds(bds, body, unused):
+    """Octets 1-4 before the body (octets 5 onwards) of a second-order section."""
+    if (len(body) + 4) % 2:
+        body += b"\0"
+        unused += 8
+    flag = 0x40 | (bds[3] & 0x20)
+    return struct.pack(">I", len(body) + 4)[1:] + bytes([flag | (unused if unused < 16 else 0)]) + body
+
+
+def secondary_bitmap_bds(gid, each_width):
+    """The data section of a simple packed message rewritten in groups of
+    varying length marked by a secondary bit map, with one width for all
+    groups or each its own."""
+    bds, packed = simple_packed(gid)
+    groups, at, k = [], 0, 0
+    while at < len(packed):
+        n = (5, 9, 1, 14, 3)[k % 5]
+        groups.append(packed[at:at + n])
+        at, k = at + n, k + 1
+    firsts = [min(g) for g in groups]
+    widths = [bits_for(max(g) - min(g)) for g in groups]
+    if not each_width:
+        widths = [max(widths)] * len(groups)
+    starts = []
+    for g in groups:
+        starts += [1] + [0] * (len(g) - 1)
+    width_first = max(1, bits_for(max(firsts)))
+    head = bytes(widths) if each_width else bytes(widths[:1])
+    lists = head + pack_bits(starts, 1) + pack_bits(firsts, width_first)
+    acc = []
+    for g, f, w in zip(groups, firsts, widths):
+        acc += [(x - f, w) for x in g]
+    out, buf, have = bytearray(), 0, 0
+    for x, w in acc:
+        if w == 0:
+            continue
+        buf = (buf << w) | x
+        have += w
+        while have >= 8:
+            have -= 8
+            out.append((buf >> have) & 0xFF)
+        buf &= (1 << have) - 1
+    unused = 0
+    if have:
+        out.append((buf << (8 - have)) & 0xFF)
+        unused = 8 - have
+    n1 = 22 + len(head) + (len(starts) + 7) // 8
+    n2 = n1 + (len(firsts) * width_first + 7) // 8
+    flags = 0x30 if each_width else 0x20
+    body = bytes(bds[4:10]) + bytes([width_first]) + struct.pack(">H", n1) + bytes([flags]) + \
+        struct.pack(">H", n2) + struct.pack(">H", len(groups)) + struct.pack(">H", len(packed)) + bytes([0]) + \
+        lists + bytes(out)
+    return finish_bds(bds, body, unused)
+
+
+def row_by_row_bds(gid, values):
+    """The data section of a simple packed message rewritten row by row."""
+    bds, packed = simple_packed(gid)
     # Values per row: the row's points that the bit map keeps.
     nx, ny = ec.codes_get(gid, "Ni"), ec.codes_get(gid, "Nj")
     keep = (values != MISSING).astype(int)
@@ -163,17 +226,15 @@ def row_by_row_bds(gid, values):
         unused = 8 - have
     body = bytes(bds[4:10]) + bytes([width_first]) + struct.pack(">H", n1) + bytes([0x10]) + struct.pack(">H", n2) + \
         struct.pack(">H", ny) + struct.pack(">H", len(acc)) + bytes([0]) + bytes(widths) + first_bytes + bytes(out)
-    if (len(body) + 4) % 2:
-        body += b"\0"
-        unused += 8
-    flag = 0x40 | (bds[3] & 0x20)
-    return struct.pack(">I", len(body) + 4)[1:] + bytes([flag | (unused & 0x0F if unused < 16 else 0)]) + body
+    return finish_bds(bds, body, unused)
 
 
 def row_by_row(outdir):
     dst = os.path.abspath(os.path.join(outdir, "second_order_rows.grib1"))
     with open(dst, "wb") as out:
-        for bitmap, constant in ((False, False), (True, False), (False, True)):
+        for bitmap, constant, kind in ((False, False, "rows"), (True, False, "rows"), (False, True, "rows"),
+                                       (False, False, "constant_width"), (True, False, "constant_width"),
+                                       (False, False, "general"), (True, False, "general")):
             with open("/usr/share/eccodes/samples/GRIB1.tmpl", "rb") as f:
                 gid = ec.codes_grib_new_from_file(f)
             latlon(gid, NX, NY)
@@ -187,18 +248,22 @@ def row_by_row(outdir):
                 values = with_gaps(values)
                 values[NX * 5:NX * 6] = MISSING  # a row without values
             ec.codes_set_values(gid, values)
-            out.write(row_by_row_message(gid, values))
+            out.write(row_by_row_message(gid, values, kind))
             ec.codes_release(gid)
     return [dst]
 
 
-def row_by_row_message(gid, values):
+def row_by_row_message(gid, values, kind="rows"):
     """The message of a simple packed field of a lat/lon grid with its data
-    section rewritten row by row from the packed integers."""
+    section rewritten from the packed integers: row by row, or in groups
+    marked by a secondary bit map (kind "constant_width" or "general")."""
     msg = ec.codes_get_message(gid)
     offset = ec.codes_get(gid, "offsetSection4")
     length = ec.codes_get(gid, "section4Length")
-    bds = row_by_row_bds(gid, values)
+    if kind == "rows":
+        bds = row_by_row_bds(gid, values)
+    else:
+        bds = secondary_bitmap_bds(gid, kind == "general")
     new = bytearray(msg[:offset] + bds + msg[offset + length:])
     new[4:7] = struct.pack(">I", len(new))[1:]
     return bytes(new)
