@@ -11,6 +11,10 @@
       packing, complex packing with second-order spatial differencing, JPEG 2000
       and CCSDS: smooth large-scale patterns with waves and a little noise.
 
+  global_second_order.grib1
+      the same 40 fields in edition 1, in ECMWF's second-order packing
+      (general extended, second-order spatial differencing) at 16 bits.
+
 Usage: make_data.py OUTPUT_DIR [SMALL_COUNT] [GLOBAL_COUNT]
 A file already present with the expected message count is kept.
 """
@@ -160,6 +164,26 @@ def write_global(path, packing, count):
     os.replace(path + ".tmp", path)
 
 
+def write_global_second_order(path, count):
+    rng = np.random.default_rng(20240101)
+    gid = ec.codes_grib_new_from_samples("regular_ll_sfc_grib1")
+    for key, value in [("centre", 98), ("Ni", 1440), ("Nj", 721), ("latitudeOfFirstGridPointInDegrees", 90.0),
+                       ("longitudeOfFirstGridPointInDegrees", 0.0), ("latitudeOfLastGridPointInDegrees", -90.0),
+                       ("longitudeOfLastGridPointInDegrees", 359.75), ("iDirectionIncrementInDegrees", 0.25),
+                       ("jDirectionIncrementInDegrees", 0.25), ("indicatorOfParameter", 167),
+                       ("dataDate", 20240101), ("dataTime", 0), ("bitsPerValue", 16)]:
+        ec.codes_set(gid, key, value)
+    ec.codes_set_values(gid, global_field(0, np.random.default_rng(0)))
+    ec.codes_set(gid, "packingType", "grid_second_order")
+    with open(path + ".tmp", "wb") as out:
+        for n in range(count):
+            ec.codes_set(gid, "stepRange", str(3 * n))
+            ec.codes_set_values(gid, global_field(n, rng))
+            ec.codes_write(gid, out)
+    ec.codes_release(gid)
+    os.replace(path + ".tmp", path)
+
+
 def main():
     out_dir = sys.argv[1]
     small_count = int(sys.argv[2]) if len(sys.argv) > 2 else 50000
@@ -175,6 +199,10 @@ def main():
         if message_count(path) != global_count:
             print("writing", path, flush=True)
             write_global(path, packing, global_count)
+    path = os.path.join(out_dir, "global_second_order.grib1")
+    if message_count(path) != global_count:
+        print("writing", path, flush=True)
+        write_global_second_order(path, global_count)
 
 
 if __name__ == "__main__":

@@ -176,6 +176,15 @@ main() {
   fi
   PREPARE=""
 
+  # ECMWF's edition 1 second-order packing (general extended, spatial differencing).
+  f=$DATA/global_second_order.grib1
+  check_counts "$f"
+  table_head "decoding every value of $GLOBAL edition 1 fields of 1440 x 721"
+  PREPARE=$WORK/out
+  compare "second order: -of kvzb" "ecCodes decode_all" "<= 0.7" \
+    -- "${RUDEVODU[@]}" -ba -pf over -of kvzb -gp "$PREPARE" "$f" -- "$WORK/decode_all" "$f"
+  PREPARE=""
+
   echo
   echo "Peak memory of the conversion to a binary grid file, by number of fields (simple packing):"
   local small_kb one_kb all_kb

@@ -219,11 +219,58 @@ END
 ]
 
 
+def second_order_seeds():
+    """Edition 1 second-order packing: each general extended variant ecCodes
+    writes (with a bit map for the boustrophedonic one), quasi-regular rows,
+    row by row and groups marked by a secondary bit map (built from ecCodes'
+    simple packing)."""
+    import samples_second_order as so  # noqa: E402  (beside make_samples)
+    seeds = {}
+    nx, ny = 12, 8
+    for packing, bitmap in (("grid_second_order_no_SPD", False), ("grid_second_order_SPD1", False),
+                            ("grid_second_order_SPD2", False), ("grid_second_order_SPD3", True),
+                            ("grid_second_order_boustrophedonic", True)):
+        with open("/usr/share/eccodes/samples/GRIB1.tmpl", "rb") as f:
+            gid = ec.codes_grib_new_from_file(f)
+        for key, value in latlon(nx, ny, 0, [("bitsPerValue", 12), ("centre", 98)]):
+            ec.codes_set(gid, key, value)
+        values = field(nx, ny, 0.5, 7 if bitmap else 0)
+        if bitmap:
+            ec.codes_set(gid, "bitmapPresent", 1)
+            ec.codes_set(gid, "missingValue", MISSING)
+        ec.codes_set_values(gid, values)
+        if packing == "grid_second_order_no_SPD":
+            for kind in ("rows", "constant_width", "general"):
+                seeds["ed1_second_order_%s" % kind.replace("rows", "row_by_row")] = \
+                    so.row_by_row_message(gid, values, kind)
+        ec.codes_set(gid, "packingType", packing)
+        ec.codes_set_values(gid, values)
+        seeds["ed1_%s%s" % (packing, "_bitmap" if bitmap else "")] = ec.codes_get_message(gid)
+        ec.codes_release(gid)
+    with open("/usr/share/eccodes/samples/reduced_ll_sfc_grib1.tmpl", "rb") as f:
+        gid = ec.codes_grib_new_from_file(f)
+    rows = [6, 8, 10, 8, 6]
+    ec.codes_set(gid, "Nj", len(rows))
+    ec.codes_set_array(gid, "pl", rows)
+    for key, value in (("latitudeOfFirstGridPointInDegrees", 50.0), ("latitudeOfLastGridPointInDegrees", 46.0),
+                       ("jDirectionIncrementInDegrees", 1.0), ("longitudeOfFirstGridPointInDegrees", 0.0),
+                       ("longitudeOfLastGridPointInDegrees", 9.0), ("bitsPerValue", 12)):
+        ec.codes_set(gid, key, value)
+    values = 250.0 + 20.0 * np.sin(np.arange(sum(rows)) / 5.0)
+    ec.codes_set_values(gid, values)
+    ec.codes_set(gid, "packingType", "grid_second_order_boustrophedonic")
+    ec.codes_set_values(gid, values)
+    seeds["ed1_second_order_quasi_regular"] = ec.codes_get_message(gid)
+    ec.codes_release(gid)
+    return seeds
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "fuzz/corpus"
     seeds = grib_seeds()
     seeds.update(scanning_seeds())
     seeds.update(samples_products.seeds())
+    seeds.update(second_order_seeds())
     for name, data in seeds.items():
         with open(os.path.join(out, "grib", name + ".grb"), "wb") as f:
             f.write(data)

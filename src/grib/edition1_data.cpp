@@ -3,15 +3,20 @@
 // each row west to east, whatever the scanning mode, for regular grids, the
 // NCEP hemispheric grids with one-value pole rows, grid 50 with its
 // shortened rows, and quasi-regular grids whose rows are spread over the
-// widest row by linear blending.
+// widest row by linear blending; second-order packed values
+// (edition1_second_order.cpp) are laid out the same way.
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "config/config.h"
 #include "grib/bit_reader.h"
 #include "grib/decoder_state.h"
 #include "grib/edition1_ieee.h"
+#include "grib/edition1_second_order.h"
 #include "grib/grib.h"
 #include "grib/grib_internal.h"
 #include "grib/scan_order.h"
@@ -22,11 +27,19 @@ namespace {
 constexpr int kBdsHeader = 11;
 constexpr float kMissing = -9999.0f;
 
+// Values unpacked ahead of their placement (second-order packing), in data order.
+struct Unpacked {
+  const float *values = nullptr;
+  int64_t count = 0, next = 0;
+};
+Unpacked unpacked;
+
 // The next point: missing where the bit map says so, where the data section
 // has run out, or once the bad-value check has tripped.
 float next_point() {
   const GribDecoder &d = grib_decoder();
   if (!GRIB_BMB_read()) return kMissing;
+  if (unpacked.values) return unpacked.next < unpacked.count ? unpacked.values[unpacked.next++] : kMissing;
   if (d.ieee_bytes != 0) return grib_ed1_ieee_value();
   const int64_t x = grib_read_value();
   if (x < 0 || d.bad == 1) return kMissing;
@@ -111,10 +124,12 @@ void spread_row(float *values, const ScanOrder::Line &line, int n, int nx) {
       u = w;
       w = z;
     }
-    row[x * stride] = (u == kMissing || w == kMissing) ? kMissing : f * w + (1.0f - f) * u;
+    // A column on a point takes that point's value, whatever its neighbour holds.
+    row[x * stride] = f == 0.0f ? u : (u == kMissing || w == kMissing) ? kMissing : f * w + (1.0f - f) * u;
     f += s;
   }
-  for (; k < n; ++k) next_point();  // values the row has left
+  for (; k < n; ++k) w = next_point();  // values the row has left
+  row[(nx - 1) * stride] = w;          // the row's last point ends it
 }
 
 void unpack_thin(float *values, const ScanOrder &order) {
@@ -127,10 +142,11 @@ void unpack_thin(float *values, const ScanOrder &order) {
 
 // Sets the packing parameters from the section header; false when the data
 // cannot be unpacked.  The data flag (octet 4): 0x80 spherical harmonics,
-// 0x40 second-order packing, 0x20 integer values (packed as floating-point
+// 0x40 second-order packing (*second_order; its own flags are in octet 14,
+// whether 0x10 says so or not), 0x20 integer values (packed as floating-point
 // values are), 0x10 additional flags in octet 14 (a matrix of values at each
 // point) except in the IEEE convention, which sets 0x20 and 0x10 together.
-bool packing(FILE *fp, const unsigned char *head, const GridRecord &rec) {
+bool packing(FILE *fp, const unsigned char *head, const GridRecord &rec, bool *second_order) {
   GribDecoder &d = grib_decoder();
   d.ieee_bytes = 0;
   const int flag = head[3];
@@ -139,11 +155,8 @@ bool packing(FILE *fp, const unsigned char *head, const GridRecord &rec) {
       MESS_print(kGribWarn, "GRIB spherical harmonic data are not supported; no values\n");
     return false;
   }
-  if (flag & 0x40) {
-    if (grib_note_once(fp, kNoteSecondOrder))
-      MESS_print(kGribWarn, "GRIB second-order packed data are not supported; no values\n");
-    return false;
-  }
+  *second_order = (flag & 0x40) != 0;
+  if (*second_order) return true;
   if (grib_ed1_ieee(flag)) return grib_ed1_ieee_start(fp, grib_bds1_length(head));
   if (flag & 0x10) {
     if (grib_note_once(fp, kNoteDataFlags))
@@ -201,6 +214,77 @@ bool too_few_values(const Domain &dom, int64_t data_bytes) {
   return bits_per_value > 0 && points > data_bytes * 8 / bits_per_value;
 }
 
+// The decimal scale 10^-D of the product, in double precision.
+double decimal_scale() {
+  const GribDecoder &d = grib_decoder();
+  if (d.pds_len < 28) return d.dscale;
+  return std::pow(10.0, -grib_sm(d.pds + 27, 2));
+}
+
+void refuse_second_order(FILE *fp, const char *reason) {
+  grib_refuse_once(fp, kNoteSecondOrder, (std::string("second-order packing: ") + reason).c_str());
+}
+
+// Second-order packed values (the section body loaded), placed as simple
+// packed ones are; false, with a message once per file, when they cannot be.
+bool unpack_second_order(FILE *fp, const unsigned char *head, const Domain &dom, const ScanOrder &order,
+                         float *values) {
+  GribDecoder &d = grib_decoder();
+  if (d.pole || is_grid50(dom)) {
+    refuse_second_order(fp, "grids with one-value pole rows or shortened rows are not supported");
+    return false;
+  }
+  SecondOrderInput in;
+  in.head = head;
+  in.body_size = static_cast<int64_t>(d.bits.size());
+  d.bits.resize(d.bits.size() + 8, 0);  // a 64-bit word can be read at any octet
+  in.body = d.bits.data();
+  in.dscale = decimal_scale();
+  if (d.thin) in.lines.assign(d.thin_ptr.begin(), d.thin_ptr.end());
+  else in.lines.assign(static_cast<size_t>(order.lines()), order.line_length());
+  if (!d.bmb.empty()) in.bitmap = d.bmb.data();
+  std::vector<float> packed;
+  bool boustrophedonic = false;
+  if (const char *fault = grib_ed1_second_order(in, &packed, &boustrophedonic)) {
+    refuse_second_order(fp, fault);
+    return false;
+  }
+  if (boustrophedonic) {
+    if (order.j_consecutive) {
+      refuse_second_order(fp, "boustrophedonic ordering of data running along the columns is not supported");
+      return false;
+    }
+    if (!d.bmb.empty()) {  // every other line runs back, counting the points without a value too
+      std::vector<float> all;
+      size_t m = 0;
+      for (const int64_t n : in.lines)
+        for (int64_t k = 0; k < n; ++k) all.push_back(GRIB_BMB_read() ? packed[m++] : kMissing);
+      packed.swap(all);
+      d.bmb.clear();
+    }
+    float *line = packed.data();
+    for (size_t l = 0; l < in.lines.size(); line += in.lines[l], ++l)
+      if (l & 1) std::reverse(line, line + in.lines[l]);
+  }
+  unpacked = {packed.data(), static_cast<int64_t>(packed.size()), 0};
+  if (d.thin) {
+    unpack_thin(values, order);
+  } else if (d.bmb.empty()) {
+    const float *from = packed.data();
+    const int64_t n = order.line_length();
+    for (int64_t l = 0; l < order.lines(); ++l) {
+      const ScanOrder::Line line = order.line(l);
+      float *to = values + line.first;
+      for (int64_t k = 0; k < n; ++k) to[k * line.step] = from[k];
+      from += n;
+    }
+  } else {
+    unpack_regular(values, order, dom.dy);
+  }
+  unpacked = {};
+  return true;
+}
+
 int give_up(GridRecord *rec, int result) {
   GribDecoder &d = grib_decoder();
   rec->values.clear();
@@ -224,7 +308,8 @@ int GRIB_BDB(int handle, GridRecord *rec) {
     grib_damaged("the binary data section does not fit");
     return give_up(rec, 0);
   }
-  if (!packing(fp, head, *rec)) return give_up(rec, 0);
+  bool second_order = false;
+  if (!packing(fp, head, *rec, &second_order)) return give_up(rec, 0);
   const Domain &dom = rec->domain;
   if (!grid_fits(dom)) {
     MESS_print(kGribTrace, "GRIB grid %d has no usable size; no values\n", d.grid_id);
@@ -232,13 +317,19 @@ int GRIB_BDB(int handle, GridRecord *rec) {
   }
   // The widest row bounds every quasi-regular row, so the size bounds their sum too.
   if (grib_too_many_points(dom.nx, dom.ny) || columns_of_short_rows(fp, dom)) return give_up(rec, 0);
-  if (too_few_values(dom, len - kBdsHeader)) {
+  if (!second_order && too_few_values(dom, len - kBdsHeader)) {
     grib_damaged(kTooFewValues);
     return give_up(rec, 0);
   }
   grib_bits_load(fp, len - kBdsHeader);
   rec->values.assign(static_cast<size_t>(dom.nx) * static_cast<size_t>(dom.ny), kMissing);
   const ScanOrder order = grib_scan_order(d, dom.nx, dom.ny);
+  if (second_order) {
+    if (!unpack_second_order(fp, head, dom, order, rec->values.data())) return give_up(rec, 0);
+    d.bmb.clear();
+    d.thin_ptr.clear();
+    return 1;
+  }
   if (d.thin)
     unpack_thin(rec->values.data(), order);
   else if (is_grid50(dom))

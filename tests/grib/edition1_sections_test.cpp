@@ -716,7 +716,7 @@ TEST(GribEdition1Unsupported, DataThatCannotBeReadAreNotedOncePerFile) {
   };
   const Case cases[] = {{"predefined", predefined, "predefined bit map"},
                         {"spectral", harmonic, "spherical harmonic"},
-                        {"second order", second_order, "second-order"},
+                        {"second order", second_order, "GRIB second-order"},
                         {"quasi-regular columns", quasi_columns, "has its points along the columns"},
                         {"pole row columns", pole_columns, "has its points along the columns"}};
   for (const Case &c : cases) {

@@ -35,6 +35,7 @@ import eccodes as ec
 import numpy as np
 
 import samples_products
+from samples_second_order import second_order_samples
 
 MISSING = -9999.0
 
@@ -665,6 +666,7 @@ def main():
     files += samples_products.product_templates(outdir)
     files += scanning_modes(outdir, examples)
     files += large_grids(outdir)
+    files += second_order_samples(outdir)
     for path in files:
         write_reference(path, outdir)
     with open(os.path.join(outdir, "files.txt"), "w") as out:
