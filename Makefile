@@ -77,7 +77,7 @@ fuzz: build-fuzz
 
 # Real GRIB products from a Debian documentation package; nothing of it is committed.
 testdata: $(TESTDATA)/.done
-$(TESTDATA)/.done: tests/oracle/make_samples.py
+$(TESTDATA)/.done: tests/oracle/make_samples.py $(wildcard tests/oracle/samples_*.py)
 	mkdir -p $(TESTDATA)
 	cd $(TESTDATA) && rm -f python-grib-doc_*.deb && apt-get download python-grib-doc
 	dpkg -x $(TESTDATA)/python-grib-doc_*.deb $(TESTDATA)
