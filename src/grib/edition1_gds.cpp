@@ -333,6 +333,19 @@ int GRIB_GDB(int handle, GridRecord *rec) {
         d.no_values = true;
       }
       break;
+    case 50:
+    case 60:
+    case 70:
+    case 80:
+      // Spherical harmonics (plain, rotated, stretched, or both): said once per
+      // file, here rather than by the data section so that listings say it too.
+      if (grib_note_once(fp, kNoteSpectral))
+        MESS_print(kGribWarn,
+                   "GRIB edition 1 grid type %d holds spherical harmonic coefficients, not values at grid points; "
+                   "its fields get no values\n",
+                   type);
+      d.no_values = true;
+      break;
     default: break;  // other grids keep the predefined or empty domain
   }
   MAP_domain(&saved);
