@@ -120,10 +120,25 @@ def _spherical_harmonics(outdir):
     return made
 
 
+def _installed_samples():
+    """ecCodes' own Gaussian, rotated and spherical harmonic samples, up to
+    N = 640 (the finer ones only make the reference data large)."""
+    names = []
+    for name in sorted(os.listdir(SAMPLES)):
+        if not (("gg" in name or name.startswith("rotated") or name.startswith("sh_")) and name.endswith(".tmpl")):
+            continue
+        digits = [int(part) for part in name.split("_") if part.isdigit()]
+        if digits and digits[0] > 640:
+            continue
+        names.append(os.path.join(SAMPLES, name))
+    return names
+
+
 def grid_samples(outdir):
-    """Writes the files; returns their absolute paths."""
+    """Writes the files; returns their absolute paths, and those of the
+    installed samples to compare."""
     outdir = os.path.abspath(outdir)
-    made = []
+    made = _installed_samples()
     for edition in (1, 2):
         made.append(_gaussian(outdir, edition))
         made.append(_rotated(outdir, edition))
