@@ -123,6 +123,14 @@ constexpr int DOM_GAUSS_MAX_N = 8192;
 // not from 1 to DOM_GAUSS_MAX_N.  The last N computed is kept.
 const std::vector<double> &DOM_gaussian_latitudes(int n);
 
+// Gaussian latitude k (0 = the northernmost) of N, computed alone (or taken
+// from the kept N); -9999 when N or k is out of range.
+double DOM_gaussian_latitude(int n, int64_t k);
+
+// The row (0 = the northernmost) whose Gaussian latitude of N is nearest
+// lat; -1 when N is out of range.
+int64_t DOM_gaussian_nearest_row(int n, double lat);
+
 // The latitude of row `row` (0 = the northernmost row) of a Gaussian or
 // rotated Gaussian domain, in (rotated) degrees; false when the domain
 // does not name its N and first row, or the row is not among the 2N.

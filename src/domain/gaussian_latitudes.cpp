@@ -2,6 +2,7 @@
 // found by Newton iteration from the usual first guesses, as the other GRIB
 // decoders compute them.  The rows of a Gaussian grid lie exactly on these
 // latitudes; files give only rounded first and last latitudes.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -31,20 +32,26 @@ void legendre(int m, double x, double &p, double &dp) {
   dp = m * (x * p1 - p0) / (x * x - 1.0);
 }
 
+// Root i (0 = the northernmost) of P_2n, from a first guess close enough
+// for Newton's iteration to reach that root and no other.
+double northern_root(int n, int i) {
+  const int m = 2 * n;
+  double x = std::cos(M_PI * (i + 0.75) / (m + 0.5));
+  for (int iter = 0; iter < 100; ++iter) {
+    double p = 0, dp = 0;
+    legendre(m, x, p, dp);
+    const double step = p / dp;
+    x -= step;
+    if (std::fabs(step) <= 1e-16) break;
+  }
+  return std::asin(x) * 180.0 / M_PI;
+}
+
 void compute(int n, std::vector<double> &lats) {
   const int m = 2 * n;
   lats.assign(static_cast<size_t>(m), 0.0);
   for (int i = 0; i < n; ++i) {
-    // Root i counted from the north: a first guess close enough for Newton.
-    double x = std::cos(M_PI * (i + 0.75) / (m + 0.5));
-    for (int iter = 0; iter < 100; ++iter) {
-      double p = 0, dp = 0;
-      legendre(m, x, p, dp);
-      const double step = p / dp;
-      x -= step;
-      if (std::fabs(step) <= 1e-16) break;
-    }
-    const double lat = std::asin(x) * 180.0 / M_PI;
+    const double lat = northern_root(n, i);
     lats[static_cast<size_t>(i)] = lat;
     lats[static_cast<size_t>(m - 1 - i)] = -lat;
   }
@@ -65,6 +72,34 @@ const std::vector<double> &DOM_gaussian_latitudes(int n) {
   return c.lats;
 }
 
+double DOM_gaussian_latitude(int n, int64_t k) {
+  if (n < 1 || n > DOM_GAUSS_MAX_N || k < 0 || k >= 2 * static_cast<int64_t>(n)) return -9999.0;
+  const GaussianCache &c = cache();
+  if (c.n == n) return c.lats[static_cast<size_t>(k)];
+  const int i = static_cast<int>(k < n ? k : 2 * static_cast<int64_t>(n) - 1 - k);
+  const double lat = northern_root(n, i);
+  return k < n ? lat : -lat;
+}
+
+int64_t DOM_gaussian_nearest_row(int n, double lat) {
+  if (n < 1 || n > DOM_GAUSS_MAX_N || !std::isfinite(lat)) return -1;
+  // The first guesses of the roots, inverted, give the row; its neighbours
+  // settle which of them is nearest.
+  const double x = std::sin(std::max(-90.0, std::min(90.0, lat)) * M_PI / 180.0);
+  const int64_t m = 2 * static_cast<int64_t>(n);
+  const int64_t guess = std::llround(std::acos(x) * (static_cast<double>(m) + 0.5) / M_PI - 0.75);
+  int64_t best = -1;
+  double gap = 0;
+  for (int64_t k = std::max<int64_t>(0, guess - 2); k <= std::min<int64_t>(m - 1, guess + 2); ++k) {
+    const double g = std::fabs(DOM_gaussian_latitude(n, k) - lat);
+    if (best < 0 || g < gap) {
+      best = k;
+      gap = g;
+    }
+  }
+  return best;
+}
+
 bool DOM_gaussian_row(const Domain &domain, int row, double &lat) {
   float n_value = domain.param1, first_value = domain.param2;
   if (domain.proj == DOM_PROJ_ROTGAUSS) {
@@ -78,6 +113,6 @@ bool DOM_gaussian_row(const Domain &domain, int row, double &lat) {
   const int n = static_cast<int>(n_value);
   const int64_t k = static_cast<int64_t>(first_value) - 1 + row;
   if (row < 0 || k >= 2 * n) return false;
-  lat = DOM_gaussian_latitudes(n)[static_cast<size_t>(k)];
+  lat = DOM_gaussian_latitude(n, k);
   return true;
 }

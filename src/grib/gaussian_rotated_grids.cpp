@@ -2,30 +2,13 @@
 // Gaussian grid placed on the exact Gaussian latitudes of its N, and a grid
 // laid out in a rotated frame turned into its rotated domain (the domain's
 // centre is the earth's position of the frame's centre point).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "config/config.h"
 #include "domain/domain.h"
 #include "grib/grib_internal.h"
-
-namespace {
-
-// The Gaussian latitude of n nearest to lat, or -1.
-int64_t nearest_row(const std::vector<double> &lats, double lat) {
-  int64_t best = -1;
-  double gap = 0;
-  for (size_t k = 0; k < lats.size(); ++k) {
-    const double g = std::fabs(lats[k] - lat);
-    if (best < 0 || g < gap) {
-      best = static_cast<int64_t>(k);
-      gap = g;
-    }
-  }
-  return best;
-}
-
-}  // namespace
 
 bool grib_gaussian_rows(FILE *fp, int64_t n, double la1, double la2, Domain &dom) {
   char reason[160];
@@ -35,22 +18,23 @@ bool grib_gaussian_rows(FILE *fp, int64_t n, double la1, double la2, Domain &dom
     grib_refuse_once(fp, kNoteGaussianRows, reason);
     return false;
   }
-  const std::vector<double> &lats = DOM_gaussian_latitudes(static_cast<int>(n));
+  const int gauss_n = static_cast<int>(n);
   const double north = std::max(la1, la2), south = std::min(la1, la2);
   // Files round the latitudes (to thousandths of a degree in edition 1): a
   // quarter of the spacing of the rows tells each row from its neighbours.
   const double tolerance = 0.25 * 90.0 / static_cast<double>(n);
-  const int64_t first = nearest_row(lats, north);
+  const int64_t first = DOM_gaussian_nearest_row(gauss_n, north);
   const int64_t last = first + dom.ny - 1;
-  if (first < 0 || dom.ny < 1 || last >= 2 * n || std::fabs(lats[static_cast<size_t>(first)] - north) > tolerance ||
-      std::fabs(lats[static_cast<size_t>(last)] - south) > tolerance) {
+  if (first < 0 || dom.ny < 1 || last >= 2 * n ||
+      std::fabs(DOM_gaussian_latitude(gauss_n, first) - north) > tolerance ||
+      std::fabs(DOM_gaussian_latitude(gauss_n, last) - south) > tolerance) {
     snprintf(reason, sizeof reason,
              "Gaussian grid whose %d rows from %.3f to %.3f are not on the Gaussian latitudes of N = %lld", dom.ny,
              north, south, static_cast<long long>(n));
     grib_refuse_once(fp, kNoteGaussianRows, reason);
     return false;
   }
-  const double top = lats[static_cast<size_t>(first)], bottom = lats[static_cast<size_t>(last)];
+  const double top = DOM_gaussian_latitude(gauss_n, first), bottom = DOM_gaussian_latitude(gauss_n, last);
   dom.proj = DOM_PROJ_GAUSS;
   dom.plat = 0.0f;
   if (dom.plon == -9999.0f) dom.plon = dom.clon;  // the reference longitude, as for latitude/longitude

@@ -36,6 +36,28 @@ TEST(GaussianLatitudes, RootsOfTheLegendrePolynomial) {
   for (const int bad : {0, -3, DOM_GAUSS_MAX_N + 1}) EXPECT_TRUE(DOM_gaussian_latitudes(bad).empty()) << bad;
 }
 
+// One latitude computed alone is the one of the whole set, and the row
+// nearest a latitude is found without computing the set.
+TEST(GaussianLatitudes, SingleRowsAndNearestRows) {
+  for (const int n : {1, 2, 32, 160, 640}) {
+    const std::vector<double> all = DOM_gaussian_latitudes(n);
+    DOM_gaussian_latitudes(n == 1 ? 2 : 1);  // another N is kept: rows are computed alone
+    for (int64_t k = 0; k < 2 * n; k += (n > 100 ? 37 : 1)) {
+      ASSERT_EQ(DOM_gaussian_latitude(n, k), all[static_cast<size_t>(k)]) << n << " " << k;
+      const double gap = k + 1 < 2 * n ? all[static_cast<size_t>(k)] - all[static_cast<size_t>(k + 1)] : 1.0;
+      EXPECT_EQ(DOM_gaussian_nearest_row(n, all[static_cast<size_t>(k)] - 0.3 * gap), k) << n << " " << k;
+      EXPECT_EQ(DOM_gaussian_nearest_row(n, all[static_cast<size_t>(k)] + 0.3 * gap), k) << n << " " << k;
+    }
+    EXPECT_EQ(DOM_gaussian_nearest_row(n, 90.0), 0);
+    EXPECT_EQ(DOM_gaussian_nearest_row(n, -90.0), 2 * n - 1);
+  }
+  EXPECT_EQ(DOM_gaussian_latitude(32, 64), -9999.0);
+  EXPECT_EQ(DOM_gaussian_latitude(32, -1), -9999.0);
+  EXPECT_EQ(DOM_gaussian_latitude(0, 0), -9999.0);
+  EXPECT_EQ(DOM_gaussian_nearest_row(DOM_GAUSS_MAX_N + 1, 10.0), -1);
+  EXPECT_EQ(DOM_gaussian_nearest_row(32, std::nan("")), -1);
+}
+
 TEST(GaussianLatitudes, RowsOfAGaussianDomain) {
   Domain d = make_domain(DOM_PROJ_GAUSS, 0, 0, 32, 6);  // a sub-area from the sixth row
   double lat = 0;
