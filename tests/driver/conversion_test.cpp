@@ -358,7 +358,8 @@ INSTANTIATE_TEST_SUITE_P(Grids, ConvertedGridsListAgain,
                                            ConvertedGrids{"gaussian_ed2.grib2", "cdf"},
                                            ConvertedGrids{"rotated_ed1.grib1", "kvz"},
                                            ConvertedGrids{"rotated_ed2.grib2", "cdf"},
-                                           ConvertedGrids{"space_view.grib2", "kvz"}),
+                                           ConvertedGrids{"space_view.grib2", "kvz"},
+                                           ConvertedGrids{"space_view.grib1", "kvzb"}),
                          [](const ::testing::TestParamInfo<ConvertedGrids> &info) {
                            std::string name = std::string(info.param.file) + "_" + info.param.format;
                            for (char &c : name)

@@ -95,15 +95,22 @@ def _rotated(outdir, edition):
 
 def _space_view(outdir):
     """A sector of a geostationary image around the sub-satellite point, on a
-    sphere (ecCodes 2.28 places no space view on an ellipsoid)."""
-    dst = os.path.join(outdir, "space_view.grib2")
+    sphere (ecCodes 2.28 places no space view on an ellipsoid), in both
+    editions: edition 1 counts the point in grid lengths and millidegrees,
+    edition 2 in thousandths of a grid length and millionths of a degree."""
     nx, ny = 40, 30
-    _write("GRIB2", dst, [("gridType", "space_view"), ("shapeOfTheEarth", 6), ("Nx", nx), ("Ny", ny),
-                          ("latitudeOfSubSatellitePoint", 0), ("longitudeOfSubSatellitePoint", 9500000),
-                          ("dx", 3622), ("dy", 3622), ("Xp", 1856000), ("Yp", 1856000),
-                          ("Nr", 6610700), ("Xo", 1700), ("Yo", 1500), ("orientationOfTheGrid", 0),
-                          ("bitsPerValue", 16)], values=_field(nx * ny))
-    return dst
+    made = []
+    for edition, unit, grid_unit, shape in ((1, 1000, 1, []), (2, 1000000, 1000, [("shapeOfTheEarth", 6)])):
+        dst = os.path.join(outdir, "space_view.grib%d" % edition)
+        xp = "XpInGridLengths" if edition == 1 else "Xp"
+        yp = "YpInGridLengths" if edition == 1 else "Yp"
+        _write("GRIB%d" % edition, dst, [("gridType", "space_view")] + shape + [
+            ("Nx", nx), ("Ny", ny), ("latitudeOfSubSatellitePoint", 0),
+            ("longitudeOfSubSatellitePoint", int(9.5 * unit)), ("dx", 3622), ("dy", 3622),
+            (xp, 1856 * grid_unit), (yp, 1856 * grid_unit), ("Nr", 6610700), ("Xo", 1700), ("Yo", 1500),
+            ("orientationOfTheGrid", 0), ("bitsPerValue", 16)], values=_field(nx * ny))
+        made.append(dst)
+    return made
 
 
 def _spherical_harmonics(outdir):
@@ -142,6 +149,6 @@ def grid_samples(outdir):
     for edition in (1, 2):
         made.append(_gaussian(outdir, edition))
         made.append(_rotated(outdir, edition))
-    made.append(_space_view(outdir))
+    made += _space_view(outdir)
     made += _spherical_harmonics(outdir)
     return made
