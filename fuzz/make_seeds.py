@@ -9,6 +9,7 @@ templates and unknown parameters, and small files of the other kinds.  Run with 
 The seeds are committed; run this again only to change them."""
 import io
 import os
+import struct
 import sys
 
 import eccodes as ec
@@ -166,6 +167,94 @@ def scanning_seeds():
     return seeds
 
 
+def gaussian_latitudes(n):
+    x, _ = np.polynomial.legendre.leggauss(2 * n)
+    return np.degrees(np.arcsin(x))[::-1]
+
+
+def ncep_rotated(p):
+    """An edition 2 product whose latitude/longitude grid definition is
+    rewritten as NCEP's template 3.32769 (centre of rotation at 54 N 106 W)."""
+    at, out = 16, bytearray(p[:16])
+    while at < len(p) - 4:
+        length = struct.unpack(">I", p[at:at + 4])[0]
+        section = bytearray(p[at:at + length])
+        if section[4] == 3:
+            body = section[:72]
+            body[12:14] = struct.pack(">H", 32769)
+            la2, lo2 = body[55:59], body[59:63]
+            body[55:59] = struct.pack(">i", 54000000)
+            body[59:63] = struct.pack(">I", 254000000)
+            section = body + la2 + lo2
+            section[0:4] = struct.pack(">I", len(section))
+        out += section
+        at += length
+    out += p[at:]
+    out[8:16] = struct.pack(">Q", len(out))
+    return bytes(out)
+
+
+def grid_seeds():
+    """Gaussian (regular, reduced, a sub-area), rotated latitude/longitude,
+    rotated Gaussian, space view, NCEP's rotated grid and spherical harmonic
+    products of both editions."""
+    seeds = {}
+    lats = gaussian_latitudes(4)
+    for edition in (1, 2):
+        gg = [("N", 4), ("Ni", 16), ("Nj", 8), ("iDirectionIncrementInDegrees", 22.5),
+              ("latitudeOfFirstGridPointInDegrees", round(lats[0], 3)),
+              ("latitudeOfLastGridPointInDegrees", round(lats[-1], 3)),
+              ("longitudeOfFirstGridPointInDegrees", 0.0), ("longitudeOfLastGridPointInDegrees", 337.5),
+              ("bitsPerValue", 8)]
+        seeds["ed%d_gaussian" % edition] = product("regular_gg_sfc_grib%d" % edition, gg, field(16, 8))
+        seeds["ed%d_gaussian_scan40_bitmap" % edition] = product(
+            "regular_gg_sfc_grib%d" % edition, gg + [("jScansPositively", 1),
+                                                      ("latitudeOfFirstGridPointInDegrees", round(lats[-1], 3)),
+                                                      ("latitudeOfLastGridPointInDegrees", round(lats[0], 3))],
+            field(16, 8, 1.0, 5), True)
+        seeds["ed%d_gaussian_subarea" % edition] = product(
+            "regular_gg_sfc_grib%d" % edition, [("N", 4), ("Ni", 5), ("Nj", 3), ("iDirectionIncrementInDegrees", 22.5),
+                                                ("latitudeOfFirstGridPointInDegrees", round(lats[2], 3)),
+                                                ("latitudeOfLastGridPointInDegrees", round(lats[4], 3)),
+                                                ("longitudeOfFirstGridPointInDegrees", 45.0),
+                                                ("longitudeOfLastGridPointInDegrees", 135.0), ("bitsPerValue", 8)],
+            field(5, 3))
+        pl = [4, 8, 12, 16, 16, 12, 8, 4]
+        seeds["ed%d_reduced_gaussian_bitmap" % edition] = product(
+            "reduced_gg_pl_32_grib%d" % edition, [("N", 4), ("Nj", 8), ("pl", pl),
+                                                  ("latitudeOfFirstGridPointInDegrees", round(lats[0], 3)),
+                                                  ("latitudeOfLastGridPointInDegrees", round(lats[-1], 3)),
+                                                  ("longitudeOfLastGridPointInDegrees", 337.5), ("bitsPerValue", 8)],
+            field(sum(pl), 1, 0.5, 7), True)
+        rot = [("Ni", 6), ("Nj", 4), ("iDirectionIncrementInDegrees", 1.0), ("jDirectionIncrementInDegrees", 1.0),
+               ("latitudeOfFirstGridPointInDegrees", 2.0), ("latitudeOfLastGridPointInDegrees", -1.0),
+               ("longitudeOfFirstGridPointInDegrees", 357.0), ("longitudeOfLastGridPointInDegrees", 2.0),
+               ("latitudeOfSouthernPoleInDegrees", -40.0), ("longitudeOfSouthernPoleInDegrees", 10.0),
+               ("bitsPerValue", 8)]
+        seeds["ed%d_rotated" % edition] = product("rotated_ll_sfc_grib%d" % edition, rot, field(6, 4))
+        seeds["ed%d_rotated_scan80_bitmap" % edition] = product(
+            "rotated_ll_sfc_grib%d" % edition, rot + [("iScansNegatively", 1),
+                                                      ("longitudeOfFirstGridPointInDegrees", 2.0),
+                                                      ("longitudeOfLastGridPointInDegrees", 357.0)],
+            field(6, 4, 2.0, 5), True)
+        seeds["ed%d_rotated_turned" % edition] = product("rotated_ll_sfc_grib%d" % edition,
+                                                         rot + [("angleOfRotationInDegrees", 15.0)], field(6, 4))
+        seeds["ed%d_rotated_gaussian" % edition] = product(
+            "rotated_gg_sfc_grib%d" % edition, gg + [("latitudeOfSouthernPoleInDegrees", -35.0),
+                                                     ("longitudeOfSouthernPoleInDegrees", -20.0)], field(16, 8))
+        seeds["ed%d_spherical_harmonics" % edition] = product(
+            "sh_sfc_grib%d" % edition, [("packingType", "spectral_simple"), ("PVPresent", 0), ("J", 3), ("K", 3),
+                                        ("M", 3)], field(20, 1))
+    seeds["ed2_space_view"] = product("GRIB2", [
+        ("gridType", "space_view"), ("shapeOfTheEarth", 6), ("Nx", 8), ("Ny", 6),
+        ("latitudeOfSubSatellitePoint", 0), ("longitudeOfSubSatellitePoint", 0), ("dx", 3622), ("dy", 3622),
+        ("Xp", 1856000), ("Yp", 1856000), ("Nr", 6610700), ("Xo", 1850), ("Yo", 1850), ("orientationOfTheGrid", 0),
+        ("bitsPerValue", 8)], field(8, 6))
+    seeds["ed2_ncep_rotated"] = ncep_rotated(product("regular_ll_sfc_grib2", latlon(9, 5, 1, [("bitsPerValue", 8)]),
+                                                     field(9, 5)))
+    return seeds
+
+
 def two_fields(p):
     """An edition 2 message whose sections 4 to 7 repeat, as multi-field
     products have them."""
@@ -271,6 +360,7 @@ def main():
     seeds.update(scanning_seeds())
     seeds.update(samples_products.seeds())
     seeds.update(second_order_seeds())
+    seeds.update(grid_seeds())
     for name, data in seeds.items():
         with open(os.path.join(out, "grib", name + ".grb"), "wb") as f:
             f.write(data)

@@ -22,6 +22,9 @@ const char *projection_name(int code) {
     case DOM_PROJ_MOLL: return "moll";
     case DOM_PROJ_LAMBAZ: return "lambaz";
     case DOM_PROJ_SAT: return "sat";
+    case DOM_PROJ_GAUSS: return "gauss";
+    case DOM_PROJ_ROTLL: return "rotll";
+    case DOM_PROJ_ROTGAUSS: return "rotgauss";
     case DOM_PROJ_XY: return "xy";
     case DOM_PROJ_XZ: return "xz";
     case DOM_PROJ_XLOGP: return "xlogp";

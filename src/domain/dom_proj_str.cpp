@@ -13,8 +13,10 @@ struct KeywordPrefix {
   int code;
 };
 
-// Order matters: "lamb" and "lat" must come before "la" (Lambert azimuthal).
+// Order matters: "lamb" and "lat" must come before "la" (Lambert azimuthal),
+// "gauss" and "rot..." are whole words so that no older prefix changes meaning.
 constexpr KeywordPrefix kPrefixes[] = {
+    {"gauss", DOM_PROJ_GAUSS}, {"rotg", DOM_PROJ_ROTGAUSS}, {"rotl", DOM_PROJ_ROTLL},
     {"ll", DOM_PROJ_LATLON},   {"lat", DOM_PROJ_LATLON}, {"polar", DOM_PROJ_PSTEREO},
     {"ps", DOM_PROJ_PSTEREO},  {"sat", DOM_PROJ_SAT},    {"lamb", DOM_PROJ_LAMB},
     {"lc", DOM_PROJ_LAMB},     {"la", DOM_PROJ_LAMBAZ},  {"gn", DOM_PROJ_GNOM},

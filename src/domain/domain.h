@@ -30,6 +30,9 @@ enum DomainProjection : int {
   DOM_PROJ_MOLL = 7,     // Mollweide
   DOM_PROJ_LAMBAZ = 8,   // Lambert azimuthal equal-area
   DOM_PROJ_SAT = 9,      // satellite view
+  DOM_PROJ_GAUSS = 10,   // Gaussian latitudes, equal longitude steps; map units are degrees
+  DOM_PROJ_ROTLL = 11,   // rotated latitude-longitude; map units are rotated degrees
+  DOM_PROJ_ROTGAUSS = 12, // rotated Gaussian; map units are rotated degrees
   DOM_PROJ_XY = 20,      // linear x-y chart
   DOM_PROJ_XZ = 21,      // cross-section (no transform)
   DOM_PROJ_XLOGP = 22,   // x against log pressure
@@ -51,11 +54,16 @@ enum DomainProjection : int {
 // units, dx/dy its extent and nx/ny its size in plot units.
 struct Domain {
   int proj;       // projection code (DomainProjection); -9999 = none
-  float plat;     // projection latitude (hemisphere, or tangent latitude)
-  float plon;     // projection longitude (vertical meridian, reference or sub-point)
-  float param1;   // true latitude / first standard parallel / satellite distance
-  float param2;   // second standard parallel / satellite: 1 = scan angles
-  float param3;   // further projection parameters
+  float plat;     // projection latitude (hemisphere, or tangent latitude;
+                  // rotated grids: latitude of the southern pole of rotation)
+  float plon;     // projection longitude (vertical meridian, reference or sub-point;
+                  // rotated grids: longitude of the southern pole of rotation)
+  float param1;   // true latitude / first standard parallel / satellite distance /
+                  // Gaussian: N / rotated grids: angle of rotation
+  float param2;   // second standard parallel / satellite: 1 = scan angles /
+                  // Gaussian: number of the first row (1 = the northernmost of 2N) /
+                  // rotated Gaussian: N
+  float param3;   // further projection parameters (rotated Gaussian: number of the first row)
   float param4;
   float param5;
   float clat;     // latitude of the domain centre
@@ -103,6 +111,37 @@ int MAP_tran_pe(float x, float y, float (&pair)[2]);
 // Recomputes the limits (xmin, xmax, ymin, ymax) of the current domain;
 // returns 0. MAP_domain calls it.
 int MAP_set_limits();
+
+// ---- Gaussian latitudes -----------------------------------------------------
+
+// The largest N (parallels between a pole and the equator) that Gaussian
+// grids are read with.
+constexpr int DOM_GAUSS_MAX_N = 8192;
+
+// The 2N Gaussian latitudes of N, north to south, in degrees: the roots of
+// the Legendre polynomial of degree 2N, to double precision.  Empty when N is
+// not from 1 to DOM_GAUSS_MAX_N.  The last N computed is kept.
+const std::vector<double> &DOM_gaussian_latitudes(int n);
+
+// Gaussian latitude k (0 = the northernmost) of N, computed alone (or taken
+// from the kept N); -9999 when N or k is out of range.
+double DOM_gaussian_latitude(int n, int64_t k);
+
+// The row (0 = the northernmost) whose Gaussian latitude of N is nearest
+// lat; -1 when N is out of range.
+int64_t DOM_gaussian_nearest_row(int n, double lat);
+
+// The latitude of row `row` (0 = the northernmost row) of a Gaussian or
+// rotated Gaussian domain, in (rotated) degrees; false when the domain
+// does not name its N and first row, or the row is not among the 2N.
+bool DOM_gaussian_row(const Domain &domain, int row, double &lat);
+
+// The earth's latitude and longitude of the point (rlat, rlon) of a rotated
+// domain's frame (rotated latitude-longitude or rotated Gaussian); false when
+// the domain names no usable pole of rotation.
+bool DOM_rotated_to_earth(const Domain &domain, double rlat, double rlon, double &lat, double &lon);
+// The inverse: the frame's (rlat, rlon) of the earth's (lat, lon).
+bool DOM_earth_to_rotated(const Domain &domain, double lat, double lon, double &rlat, double &rlon);
 
 // ---- domain texts ------------------------------------------------------------
 // A domain text names a grid domain: a comma-separated list such as

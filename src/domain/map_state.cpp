@@ -9,7 +9,7 @@
 namespace kvz_map {
 namespace {
 
-bool is_map_projection(int proj) { return proj >= DOM_PROJ_PSTEREO && proj <= DOM_PROJ_SAT; }
+bool is_map_projection(int proj) { return proj >= DOM_PROJ_PSTEREO && proj <= DOM_PROJ_ROTGAUSS; }
 
 void prepare_pstereo(MapState &s) {
   const Domain &d = s.domain;
@@ -105,6 +105,9 @@ int map_projection_tran(MapState &s, double lat, double lon, float &x, float &y)
     case DOM_PROJ_MOLL: return moll_tran(s, lat, lon, x, y);
     case DOM_PROJ_LAMBAZ: return lambaz_tran(s, lat, lon, x, y);
     case DOM_PROJ_SAT: return sat_tran(s, lat, lon, x, y);
+    case DOM_PROJ_GAUSS: return latlon_tran(s, lat, lon, x, y);
+    case DOM_PROJ_ROTLL:
+    case DOM_PROJ_ROTGAUSS: return rotated_tran(s, lat, lon, x, y);
     default: return 1;  // gnomonic: named only, outputs untouched
   }
 }
@@ -119,6 +122,9 @@ int map_projection_untran(MapState &s, double x, double y, float &lat, float &lo
     case DOM_PROJ_MOLL: return moll_untran(s, x, y, lat, lon);
     case DOM_PROJ_LAMBAZ: return lambaz_untran(s, x, y, lat, lon);
     case DOM_PROJ_SAT: return sat_untran(s, x, y, lat, lon);
+    case DOM_PROJ_GAUSS: return latlon_untran(s, x, y, lat, lon);
+    case DOM_PROJ_ROTLL:
+    case DOM_PROJ_ROTGAUSS: return rotated_untran(s, x, y, lat, lon);
     default: return 1;
   }
 }

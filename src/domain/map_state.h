@@ -104,6 +104,14 @@ int moll_tran(MapState &s, double lat, double lon, float &x, float &y);
 int moll_untran(MapState &s, double x, double y, float &lat, float &lon);
 int sat_tran(MapState &s, double lat, double lon, float &x, float &y);
 int sat_untran(MapState &s, double x, double y, float &lat, float &lon);
+// Rotated latitude-longitude and rotated Gaussian; the Gaussian projection
+// transforms as latitude-longitude.
+int rotated_tran(MapState &s, double lat, double lon, float &x, float &y);
+int rotated_untran(MapState &s, double x, double y, float &lat, float &lon);
+// A rotated frame's (rlat, rlon) and the earth's (lat, lon); false when the
+// domain names no usable pole of rotation.
+bool rotated_to_earth(const Domain &d, double rlat, double rlon, double &lat, double &lon);
+bool earth_to_rotated(const Domain &d, double lat, double lon, double &rlat, double &rlon);
 
 // Chart codes 20 to 99; codes without a transform leave the outputs untouched
 // and return 1.

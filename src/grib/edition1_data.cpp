@@ -99,37 +99,32 @@ void unpack_grid50(float *values, bool east_first) {
 }
 
 // One quasi-regular row of n points spread over the nx columns of a memory
-// row, from its first point on (step -1: a row running east to west).
+// row, from its first point on (step -1: a row running east to west), by
+// linear blending at exact positions: the row's own points land on their
+// columns unblended, so a point with a value keeps it beside a missing one.
 void spread_row(float *values, const ScanOrder::Line &line, int n, int nx) {
   grib_bad_window_clear();
   if (n <= 0) return;  // the row stays missing
+  static std::vector<float> pts;
+  pts.resize(static_cast<size_t>(n));
+  for (float &p : pts) p = next_point();
   float *row = values + line.first;
   const int64_t stride = line.step;
-  if (n == 1 || nx == 1) {
-    const float v = next_point();
-    for (int x = 0; x < nx; ++x) row[x * stride] = v;
-    for (int k = 1; k < n; ++k) next_point();
-    return;
-  }
-  const float s = static_cast<float>(n - 1) / static_cast<float>(nx - 1);
-  float f = 0.0f;
-  float u = next_point();
-  float w = next_point();
-  int k = 2;
-  for (int x = 0; x < nx; ++x) {
-    if (f >= 1.0f && k < n) {
-      const float z = next_point();
-      f -= 1.0f;
-      ++k;
-      u = w;
-      w = z;
+  for (int64_t x = 0; x < nx; ++x) {
+    float v = pts[0];
+    if (n > 1 && nx > 1) {
+      const int64_t num = x * (n - 1);
+      const size_t k = static_cast<size_t>(num / (nx - 1));
+      const int64_t rem = num % (nx - 1);
+      v = pts[k];
+      if (rem != 0) {
+        const float u = pts[k], w = pts[k + 1];
+        const float f = static_cast<float>(rem) / static_cast<float>(nx - 1);
+        v = (u == kMissing || w == kMissing) ? kMissing : f * w + (1.0f - f) * u;
+      }
     }
-    // A column on a point takes that point's value, whatever its neighbour holds.
-    row[x * stride] = f == 0.0f ? u : (u == kMissing || w == kMissing) ? kMissing : f * w + (1.0f - f) * u;
-    f += s;
+    row[x * stride] = v;
   }
-  for (; k < n; ++k) w = next_point();  // values the row has left
-  row[(nx - 1) * stride] = w;          // the row's last point ends it
 }
 
 void unpack_thin(float *values, const ScanOrder &order) {

@@ -1,6 +1,7 @@
 // The grid description section (GDS) of GRIB edition 1: grid size, scanning
 // mode, quasi-regular row lengths and the domain of latitude/longitude,
-// Mercator, Lambert conformal and polar stereographic grids.  The domain
+// Mercator, Lambert conformal, polar stereographic, Gaussian, rotated and
+// space view grids.  The domain
 // describes the grid as memory holds it (rows north first, each west to
 // east), whichever corner the data start from.
 #include <sys/types.h>
@@ -188,6 +189,62 @@ void polar_grid(const Gds &g, Domain &dom, const GridRecord &rec) {
   MESS_print(kGribTrace, "Grid locate: %3.2f N, %3.2f E - %3.2f E %f %f\n", dom.clat, dom.clon, lov, cx, cy);
 }
 
+// Gaussian grids (type 4, and 14 before its rotation): laid out as
+// latitude/longitude grids, with N where those have the latitude step.
+// False when the rows are refused.
+// The longitude step comes from the first and last longitudes: the
+// increment, in whole thousandths of a degree, misses the 2.8125 degrees
+// of N = 32 and most other Gaussian steps.
+bool gaussian_grid(FILE *fp, const Gds &g, Domain &dom, int grid_id) {
+  const GribDecoder &d = grib_decoder();
+  latlon_grid(g, dom, grid_id);
+  const float lo1 = g.deg(14), lo2 = g.deg(21);
+  const float west = d.xdir > 0 ? lo1 : lo2;
+  float east = d.xdir > 0 ? lo2 : lo1;
+  if (east < west) east += 360.0f;
+  dom.dx = dom.nx > 1 ? (east - west) / static_cast<float>(dom.nx - 1) : 0.0f;
+  dom.clon = east_of_180(static_cast<float>(west + 0.5 * (east - west)));
+  return grib_gaussian_rows(fp, g.u16(26), g.deg(11), g.deg(18), dom);
+}
+
+// The rotation of types 10 and 14: the southern pole of rotation in
+// thousandths of a degree and the angle of rotation as an IBM float.
+bool rotate(FILE *fp, const Gds &g, Domain &dom) {
+  const unsigned char angle[4] = {g.at(39), g.at(40), g.at(41), g.at(42)};
+  return grib_rotate_domain(fp, g.deg(33), g.deg(36), GRIB_flt_conv(angle), dom);
+}
+
+// Space view (type 90): Xp, Yp, Xo and Yo in grid lengths, Nr in millionths
+// of the earth's radius; resolution flag 0x40 makes the earth oblate.
+bool space_view_grid(FILE *fp, const Gds &g, Domain &dom) {
+  SpaceView v;
+  v.lap = g.deg(11);
+  v.lop = g.deg(14);
+  v.oblate = (g.at(17) & 0x40) != 0;
+  v.dx = g.u24(18);
+  v.dy = g.u24(21);
+  v.xp = g.u16(24);
+  v.yp = g.u16(26);
+  v.orientation = g.deg(29);
+  v.nr = g.u24(32) * 1e-6;
+  v.xo = g.u16(35);
+  v.yo = g.u16(37);
+  return grib_space_view(fp, v, dom);
+}
+
+// Decodes the grids of the types above; false when the field's points
+// cannot be placed (the message is given).
+bool placed_grid(FILE *fp, int type, const Gds &g, Domain &dom, int grid_id) {
+  switch (type) {
+    case 4: return gaussian_grid(fp, g, dom, grid_id);
+    case 10:
+      latlon_grid(g, dom, grid_id);
+      return rotate(fp, g, dom);
+    case 14: return gaussian_grid(fp, g, dom, grid_id) && rotate(fp, g, dom);
+    default: return space_view_grid(fp, g, dom);
+  }
+}
+
 // Size, scanning direction and rows; 1, or 0 when the grid is given up.
 int grid_shape(const Gds &g, Domain &dom) {
   GribDecoder &d = grib_decoder();
@@ -250,7 +307,7 @@ int GRIB_GDB(int handle, GridRecord *rec) {
     d.no_values = true;
     return 0;
   }
-  const bool needs_42 = type == 1 || type == 3;
+  const bool needs_42 = type == 1 || type == 3 || type == 10 || type == 14;
   if (needs_42 && g.len < 42) {
     grib_damaged("the grid description section is too short for its projection");
     d.no_values = true;
@@ -263,9 +320,35 @@ int GRIB_GDB(int handle, GridRecord *rec) {
     case 1: mercator_grid(g, dom); break;
     case 3: lambert_grid(g, dom); break;
     case 5: polar_grid(g, dom, *rec); break;
+    case 4:
+    case 10:
+    case 14:
+    case 90:
+      if (!placed_grid(fp, type, g, dom, d.grid_id)) {
+        // Listed with its size only: the field gets no values.
+        const int nx = dom.nx, ny = dom.ny;
+        DOM_init(dom);
+        dom.nx = nx;
+        dom.ny = ny;
+        d.no_values = true;
+      }
+      break;
+    case 50:
+    case 60:
+    case 70:
+    case 80:
+      // Spherical harmonics (plain, rotated, stretched, or both): said once per
+      // file, here rather than by the data section so that listings say it too.
+      if (grib_note_once(fp, kNoteSpectral))
+        MESS_print(kGribWarn,
+                   "GRIB edition 1 grid type %d holds spherical harmonic coefficients, not values at grid points; "
+                   "its fields get no values\n",
+                   type);
+      d.no_values = true;
+      break;
     default: break;  // other grids keep the predefined or empty domain
   }
-  if (type == 1 || type == 3 || type == 5) MAP_domain(&saved);
+  MAP_domain(&saved);
   d.data_ptr = d.pds;
   return 1;
 }

@@ -1,8 +1,9 @@
 // The grid definition section (section 3) of GRIB edition 2: grid size,
 // scanning direction, quasi-regular row lengths, the domain of
-// latitude/longitude (template 3.0), Mercator (3.10), polar stereographic
-// (3.20) and Lambert conformal (3.30) grids, and the grid code that stands in
-// for a grid number.  The domain describes the grid as memory holds it (rows
+// latitude/longitude (template 3.0), rotated latitude/longitude (3.1, and
+// NCEP's 3.32769), Gaussian (3.40, rotated 3.41), Mercator (3.10), polar
+// stereographic (3.20), Lambert conformal (3.30) and space view (3.90)
+// grids, and the grid code that stands in for a grid number.  The domain describes the grid as memory holds it (rows
 // north first, each west to east), whichever corner the data start from.
 // The grid stays in force for the later fields of the message until another
 // grid definition comes.
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "config/config.h"
 #include "domain/domain.h"
@@ -34,6 +36,11 @@ struct GridTemplate {
 
 constexpr GridTemplate kTemplates[] = {
     {0, 72, 72},   // latitude/longitude
+    {1, 72, 84},   // rotated latitude/longitude
+    {40, 72, 72},  // Gaussian
+    {41, 72, 84},  // rotated Gaussian
+    {90, 64, 80},  // space view
+    {32769, 72, 80},  // NCEP's rotated latitude/longitude (Arakawa staggered, non-E)
     {10, 60, 72},  // Mercator
     {20, 65, 65},  // polar stereographic
     {30, 65, 81},  // Lambert conformal
@@ -52,8 +59,12 @@ const GridTemplate *find_template(int number) {
 
 double east_of_180(double lon) { return lon > 180.0 ? lon - 360.0 : lon; }
 
-// Angles of the section in degrees: millionths of a degree, or for template
-// 3.0 a fraction of its basic angle when one is given.
+// Templates laid out as 3.0 is up to octet 72: latitude/longitude, Gaussian
+// and their rotated forms.
+bool latlon_layout(int number) { return number == 0 || number == 1 || number == 40 || number == 41; }
+
+// Angles of the section in degrees: millionths of a degree, or for the
+// templates laid out as 3.0 a fraction of its basic angle when one is given.
 struct Angles {
   double unit = 1e-6;
   double at(const Ed2Section &s, int k) const { return s.sm(k, 4) * unit; }
@@ -121,7 +132,7 @@ bool grid_shape(const Ed2Section &s, const GridTemplate &t, Domain &dv) {
   const uint64_t ni = s.u(31, 4);
   const int64_t ny = static_cast<int64_t>(s.u(35, 4));
   int64_t nx = static_cast<int64_t>(ni);
-  if (t.number == 0 && ni == kAllOnes32) {
+  if (latlon_layout(t.number) && ni == kAllOnes32) {
     d.thin = 1;
     nx = quasi_regular_rows(s, t, ny);
     if (nx <= 0) return false;
@@ -271,6 +282,100 @@ void lambert_grid(const Ed2Section &s, Domain &dv) {
   MESS_print(kGribTrace, "Grid locate: %3.2f N, %3.2f E\n", dv.clat, dv.clon);
 }
 
+// A field whose grid cannot be placed gets no values; its description
+// keeps only the grid's size.
+void unplaceable(Domain &dv) {
+  grib_decoder().ed2.points_unplaceable = true;
+  const int nx = dv.nx, ny = dv.ny;
+  DOM_init(dv);
+  dv.nx = nx;
+  dv.ny = ny;
+}
+
+// Rotated latitude/longitude (3.1) and the rotation of rotated Gaussian
+// grids (3.41): the corners are in the rotated frame, the southern pole of
+// rotation and the angle follow octet 72.
+void rotated_grid(FILE *fp, const Ed2Section &s, Domain &dv) {
+  const double pole_lat = s.sm(73, 4) * 1e-6;
+  const double pole_lon = static_cast<double>(s.u(77, 4)) * 1e-6;
+  uint32_t bits = static_cast<uint32_t>(s.u(81, 4));
+  float angle = 0.0f;
+  memcpy(&angle, &bits, 4);
+  if (!grib_rotate_domain(fp, pole_lat, pole_lon, angle, dv)) unplaceable(dv);
+}
+
+// Gaussian grids (3.40): laid out as 3.0, with N (parallels between a pole
+// and the equator) where 3.0 has the latitude step.  False when refused.
+bool gaussian_grid(FILE *fp, const Ed2Section &s, Domain &dv) {
+  latlon_grid(s, dv);
+  const Angles a = latlon_angles(s);
+  if (grib_gaussian_rows(fp, static_cast<int64_t>(s.u(68, 4)), a.at(s, 47), a.at(s, 56), dv)) return true;
+  unplaceable(dv);
+  return false;
+}
+
+// Earth shapes (code table 3.2) that are ellipsoids.
+bool oblate_earth(int shape) { return shape == 2 || shape == 3 || shape == 4 || shape == 5 || shape == 7 || shape == 9; }
+
+// Space view (3.90): Xp and Yp in thousandths of a grid length, Nr in
+// millionths of the earth's radius.
+void space_view_grid(FILE *fp, const Ed2Section &s, Domain &dv) {
+  MESS_print(kGribTrace, "Space view Grid\n");
+  SpaceView v;
+  v.lap = s.sm(39, 4) * 1e-6;
+  v.lop = s.sm(43, 4) * 1e-6;
+  v.dx = static_cast<double>(s.u(48, 4));
+  v.dy = static_cast<double>(s.u(52, 4));
+  v.xp = static_cast<double>(s.u(56, 4)) * 1e-3;
+  v.yp = static_cast<double>(s.u(60, 4)) * 1e-3;
+  v.orientation = s.sm(65, 4) * 1e-6;
+  v.nr = s.all_ones(69, 4) ? 0.0 : static_cast<double>(s.u(69, 4)) * 1e-6;
+  v.xo = static_cast<double>(s.u(73, 4));
+  v.yo = static_cast<double>(s.u(77, 4));
+  v.oblate = oblate_earth(s.u8(15));
+  if (!grib_space_view(fp, v, dv)) unplaceable(dv);
+}
+
+// NCEP's rotated latitude/longitude grid of the RAP and HRRR native files
+// (3.32769): the first and last points in earth coordinates, the frame's
+// centre (0, 0) at the earth's (LaC, LoC), so its southern pole is at
+// (LaC - 90, LoC) and it is not turned.  The spacing comes from the corners,
+// as for 3.0.
+void ncep_rotated_grid(FILE *fp, const Ed2Section &s, Domain &dv) {
+  MESS_print(kGribTrace, "NCEP rotated Lat-lon Grid\n");
+  const Angles a = latlon_angles(s);
+  const double lac = a.at(s, 56), loc = static_cast<double>(s.u(60, 4)) * a.unit;
+  Domain frame;
+  DOM_init(frame);
+  frame.proj = DOM_PROJ_ROTLL;
+  frame.plat = static_cast<float>(lac - 90.0);
+  frame.plon = static_cast<float>(east_of_180(loc));
+  frame.param1 = 0.0f;
+  double r1lat = 0, r1lon = 0, r2lat = 0, r2lon = 0;
+  if (lac < -90.0 || lac > 90.0 ||
+      !DOM_earth_to_rotated(frame, a.at(s, 47), static_cast<double>(s.u(51, 4)) * a.unit, r1lat, r1lon) ||
+      !DOM_earth_to_rotated(frame, a.at(s, 73), static_cast<double>(s.u(77, 4)) * a.unit, r2lat, r2lon)) {
+    grib_refuse_once(fp, kNoteRotation, "rotated grid whose pole or angle of rotation is not usable");
+    unplaceable(dv);
+    return;
+  }
+  double west = 0, east = 0;
+  west_and_east(r1lon, r2lon, &west, &east);
+  if (east < west) east += 360.0;
+  const int nx = dv.nx, ny = dv.ny;
+  dv = frame;
+  dv.nx = nx;
+  dv.ny = ny;
+  dv.dx = spacing(east - west, nx);
+  dv.dy = spacing(r2lat - r1lat, ny);
+  double lat = 0, lon = 0;
+  DOM_rotated_to_earth(dv, (r1lat + r2lat) / 2.0, east_of_180((west + east) / 2.0), lat, lon);
+  dv.clat = static_cast<float>(lat);
+  dv.clon = static_cast<float>(lon);
+  grid_size_line(dv);
+  DOM_print(kDomainDebug, dv);
+}
+
 // The grid code that stands for a grid number in edition 2:
 // T × 10000000 + A × 1000000 + B × 10000 + (Ni div 10) × 100 + C, A and B the
 // tens of degrees of the first latitude and longitude (B counted back from
@@ -278,7 +383,7 @@ void lambert_grid(const Ed2Section &s, Domain &dv) {
 // the longitude step in tenths of a degree for template 3.0, else octets
 // 56-59 in millions.  Computed modulo 2^32, as it must fit the record.
 int32_t grid_code(const Ed2Section &s, int number, int64_t ni) {
-  const bool latlon = number == 0;
+  const bool latlon = latlon_layout(number) || number == 32769;
   const Angles a = latlon ? latlon_angles(s) : Angles{};
   const int first = latlon ? 47 : 39;
   const double lat = a.at(s, first);
@@ -289,7 +394,7 @@ int32_t grid_code(const Ed2Section &s, int number, int64_t ni) {
   int64_t c = 0;
   if (latlon) {
     double west = 0, east = 0;
-    west_and_east(lon, east_of_180(a.at(s, 60)), &west, &east);
+    west_and_east(lon, east_of_180(a.at(s, number == 32769 ? 77 : 60)), &west, &east);
     if (east <= west) east += 360.0;
     if (ni > 1) c = static_cast<int64_t>((east - west) / static_cast<double>(ni - 1) * 10.0);
   } else {
@@ -301,6 +406,14 @@ int32_t grid_code(const Ed2Section &s, int number, int64_t ni) {
 }
 
 void report_unsupported(FILE *fp, int number) {
+  if (number == 50 || number == 51 || number == 52 || number == 53) {
+    if (ed2_first_unsupported(fp, 3, number))
+      MESS_print(kGribWarn,
+                 "GRIB edition 2 grid template 3.%d holds spherical harmonic coefficients, not values at grid "
+                 "points; its fields get no values\n",
+                 number);
+    return;
+  }
   if (ed2_first_unsupported(fp, 3, number))
     MESS_print(kGribWarn, "GRIB edition 2 grid template 3.%d is not supported; its fields get no values\n",
                number);
@@ -340,7 +453,7 @@ bool points_placeable(FILE *fp, const Ed2Section &s, const GridTemplate &t) {
 }
 
 // Decodes a supported template into dv; false when the grid is given up.
-bool decode_grid(const Ed2Section &s, const GridTemplate &t, Domain &dv) {
+bool decode_grid(FILE *fp, const Ed2Section &s, const GridTemplate &t, Domain &dv) {
   if (!s.has(1, t.last_octet)) {
     ed2_section_too_short(kName);
     return false;
@@ -351,11 +464,21 @@ bool decode_grid(const Ed2Section &s, const GridTemplate &t, Domain &dv) {
   MAP_get_domain(&saved);
   switch (t.number) {
     case 0: latlon_grid(s, dv); break;
+    case 1:
+      latlon_grid(s, dv);
+      rotated_grid(fp, s, dv);
+      break;
+    case 40: gaussian_grid(fp, s, dv); break;
+    case 41:
+      if (gaussian_grid(fp, s, dv)) rotated_grid(fp, s, dv);
+      break;
+    case 90: space_view_grid(fp, s, dv); break;
+    case 32769: ncep_rotated_grid(fp, s, dv); break;
     case 10: mercator_grid(s, dv); break;
     case 20: polar_grid(s, dv); break;
     default: lambert_grid(s, dv); break;
   }
-  if (t.number != 0) MAP_domain(&saved);
+  MAP_domain(&saved);
   return true;
 }
 
@@ -372,11 +495,11 @@ int GRIB_GDS(int handle, GridRecord *rec) {
   e.grid_template = number;
   MESS_print(0x80000000, "GDS: %d\n", number);
   const GridTemplate *t = find_template(number);
-  if (t && !decode_grid(s, *t, e.dv)) {
+  if (t && !decode_grid(fp, s, *t, e.dv)) {
     DOM_init(e.dv);
     return 0;
   }
-  if (t) e.points_unplaceable = !points_placeable(fp, s, *t);
+  if (t && !points_placeable(fp, s, *t)) e.points_unplaceable = true;
   if (!t) report_unsupported(fp, number);
   e.grid_unsupported = t == nullptr;
   const int64_t ni = grib_decoder().thin ? e.dv.nx : static_cast<int64_t>(s.u(31, 4));

@@ -11,6 +11,8 @@
 
 #include "naming/naming.h"
 
+struct Domain;
+
 // Largest grid given values, in points, in both editions: it bounds the
 // memory a product may ask for (a float per point, and as much again while
 // an edition 2 field is unpacked).  A fuzzing build keeps it within the
@@ -89,6 +91,9 @@ enum GribNote : unsigned {
   kNoteIeeePrecision = 32u,
   kNoteOffsetRows = 1u << 10,     // edition 2 rows offset from one another
   kNoteColumnsOfRows = 1u << 11,  // points along columns on a grid of rows of their own length
+  kNoteGaussianRows = 1u << 20,   // Gaussian rows that are not on Gaussian latitudes
+  kNoteRotation = 1u << 21,       // a rotated grid whose rotation is unusable
+  kNoteSpaceView = 1u << 22,      // a space view the satellite projection cannot describe
 };
 // True the first time the note is asked for on this file.
 bool grib_note_once(FILE *fp, unsigned note);
@@ -100,6 +105,34 @@ void grib_refuse_once(FILE *fp, unsigned note, const char *reason);
 extern const char kColumnsOfShortRows[];
 // Forgets the notes given (a file is being opened afresh).
 void grib_notes_reset(FILE *fp);
+
+// ---- Gaussian and rotated grids (gaussian_rotated_grids.cpp) ----
+// Places the dom.ny rows of a Gaussian grid of N = n, whose first and last
+// latitudes as the file gives them (rounded) are la1 and la2, on its exact
+// Gaussian latitudes: the domain becomes Gaussian (N, first row, centre
+// latitude, mean spacing).  False, after saying once per file why the field
+// gets no values, when they are not Gaussian latitudes of n.
+bool grib_gaussian_rows(FILE *fp, int64_t n, double la1, double la2, Domain &dom);
+// A latitude-longitude or Gaussian domain laid out in a rotated frame (its
+// clat and clon the frame's coordinates of the centre) becomes the rotated
+// domain of the frame whose southern pole is at (pole_lat, pole_lon), turned
+// by angle degrees.  False, after saying once per file why, when unusable.
+bool grib_rotate_domain(FILE *fp, double pole_lat, double pole_lon, double angle, Domain &dom);
+
+// ---- space view grids (space_view_grid.cpp) ----
+struct SpaceView {
+  double lap = 0, lop = 0;    // sub-satellite point, degrees
+  double dx = 0, dy = 0;      // apparent diameter of the earth in grid lengths
+  double xp = 0, yp = 0;      // sub-satellite point in grid lengths
+  double xo = 0, yo = 0;      // the image's first point in grid lengths
+  double orientation = 0;     // degrees
+  double nr = 0;              // camera altitude from the earth's centre, in equatorial radii
+  bool oblate = false;        // the file's earth is an ellipsoid
+};
+// Places a space view grid of dom.nx by dom.ny points on the satellite
+// projection (scan angles).  False, after saying once per file why the
+// field gets no values, when the projection cannot describe it.
+bool grib_space_view(FILE *fp, const SpaceView &v, Domain &dom);
 
 // Traces octets as "[%2.2X]" items, a new line after every eighth.
 void grib_dump_octets(const unsigned char *octets, int count);

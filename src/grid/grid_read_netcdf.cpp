@@ -75,6 +75,22 @@ bool read_domain(const GridFile *f, size_t r, Domain &d) {
          read_float(f, kNcLon2, r, &d.plon) && read_float(f, kNcDx, r, &d.dx) && read_float(f, kNcDy, r, &d.dy);
 }
 
+// A global Gaussian grid has N = ny / 2 and starts at the northernmost row;
+// a rotated grid is not turned (the writer keeps no others).
+void complete_domain(Domain &d) {
+  const float n = static_cast<float>(d.ny / 2);
+  if (d.proj == DOM_PROJ_GAUSS) {
+    d.param1 = n;
+    d.param2 = 1.0f;
+  } else if (d.proj == DOM_PROJ_ROTLL) {
+    d.param1 = 0.0f;
+  } else if (d.proj == DOM_PROJ_ROTGAUSS) {
+    d.param1 = 0.0f;
+    d.param2 = n;
+    d.param3 = 1.0f;
+  }
+}
+
 bool read_header(const GridFile *f, size_t r, GridRecord *g) {
   if (!read_label(f, kNcDatim, r, g->datim, sizeof g->datim) || !read_label(f, kNcInfo, r, g->info, sizeof g->info))
     return false;
@@ -85,9 +101,12 @@ bool read_header(const GridFile *f, size_t r, GridRecord *g) {
       !read_short(f, kNcModel, r, &g->model))
     return false;
   if (!has_proj) d.proj = g->model > 9 ? DOM_PROJ_LATLON : DOM_PROJ_PSTEREO;
-  return read_short(f, kNcType, r, &g->type) && read_short(f, kNcLtype, r, &g->ltype) &&
-         read_short(f, kNcLevel, r, &g->level) && read_short(f, kNcTime, r, &g->time) &&
-         read_short(f, kNcVar, r, &g->var) && read_short(f, kNcNx, r, &d.nx) && read_short(f, kNcNy, r, &d.ny);
+  if (!read_short(f, kNcType, r, &g->type) || !read_short(f, kNcLtype, r, &g->ltype) ||
+      !read_short(f, kNcLevel, r, &g->level) || !read_short(f, kNcTime, r, &g->time) ||
+      !read_short(f, kNcVar, r, &g->var) || !read_short(f, kNcNx, r, &d.nx) || !read_short(f, kNcNy, r, &d.ny))
+    return false;
+  if (has_proj) complete_domain(d);
+  return true;
 }
 
 // The values variable must be (grid, x, y) over the "grid" dimension; the

@@ -86,6 +86,32 @@ void read_extent(FILE *fp, Domain &d) {
   end_of_line(fp);
 }
 
+// The tokens of the Gaussian, rotated and satellite view grids:
+// "GG:N:first", "RL:plat:plon:angle", "RG:plat:plon:angle:N:first" and
+// "SV:plat:plon:distance:scan:ellipsoid".  A parameter that cannot be read
+// stays missing.
+bool read_newer_projection(const char *token, Domain &d) {
+  if (strncmp(token, "GG:", 3) == 0) {
+    d.proj = DOM_PROJ_GAUSS;
+    d.plat = 0.0f;
+    sscanf(token + 2, ":%f:%f", &d.param1, &d.param2);
+  } else if (strncmp(token, "RL:", 3) == 0) {
+    d.proj = DOM_PROJ_ROTLL;
+    sscanf(token + 2, ":%f:%f:%f", &d.plat, &d.plon, &d.param1);
+  } else if (strncmp(token, "RG:", 3) == 0) {
+    d.proj = DOM_PROJ_ROTGAUSS;
+    sscanf(token + 2, ":%f:%f:%f:%f:%f", &d.plat, &d.plon, &d.param1, &d.param2, &d.param3);
+  } else if (strncmp(token, "SV:", 3) == 0) {
+    d.proj = DOM_PROJ_SAT;
+    int ellipsoid = 0;
+    sscanf(token + 2, ":%f:%f:%f:%f:%d", &d.plat, &d.plon, &d.param1, &d.param2, &ellipsoid);
+    d.ellipsoid = ellipsoid == 1 ? 1 : 0;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void read_projection(FILE *fp, GridRecord *g, bool domain_text) {
   char token[161] = "";
   if (fscanf(fp, "%160s", token) != 1) return;
@@ -115,6 +141,9 @@ void read_projection(FILE *fp, GridRecord *g, bool domain_text) {
   } else if (strncmp(token, "ME", 2) == 0) {
     d.proj = DOM_PROJ_MERC;
     read_extent(fp, d);
+  } else if (read_newer_projection(token, d)) {
+    read_extent(fp, d);
+    if (d.proj == DOM_PROJ_GAUSS) d.plon = d.clon;  // the reference longitude, as for LL
   } else {
     d.proj = DOM_PROJ_PSTEREO;
     sscanf(token, "%f", &d.clat);

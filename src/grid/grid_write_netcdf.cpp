@@ -26,6 +26,7 @@ struct NcOutput {
   bool pending = false;    // header waits for the grid size
   bool defined = false;    // header written, records may follow
   bool told_size = false;  // a grid of another size has been reported
+  bool told_domain = false;  // a grid the file cannot describe has been reported
   int nx = 0, ny = 0;
   GridFileInfo info{};
 };
@@ -149,6 +150,26 @@ bool put_record(const GridFile *f, size_t r, const GridRecord *g) {
   return put_keys(f, r, g);
 }
 
+// Why the file cannot describe the grid's domain, or nullptr when it can.
+// The file keeps the projection, centre, spacing and projection latitude and
+// longitude only: a Gaussian grid is described when it is global (N is half
+// its rows, its first row the northernmost), a rotated one when its frame is
+// not turned about its axis, and a satellite view never.  Files of the
+// first layout keep no projection at all.
+const char *undescribable(const GridFile *f, const Domain &d) {
+  const bool gaussian = d.proj == DOM_PROJ_GAUSS || d.proj == DOM_PROJ_ROTGAUSS;
+  const bool rotated = d.proj == DOM_PROJ_ROTLL || d.proj == DOM_PROJ_ROTGAUSS;
+  if (!gaussian && !rotated && d.proj != DOM_PROJ_SAT) return nullptr;
+  if (f->edition == 1) return "a file without projections";
+  if (d.proj == DOM_PROJ_SAT) return "the satellite distance and scan angles of a satellite view";
+  const float n = d.proj == DOM_PROJ_ROTGAUSS ? d.param2 : d.param1;
+  const float first = d.proj == DOM_PROJ_ROTGAUSS ? d.param3 : d.param2;
+  if (gaussian && (first != 1.0f || static_cast<float>(d.ny) != 2.0f * n))
+    return "the N and first row of a Gaussian grid that is not global";
+  if (rotated && d.param1 != 0.0f) return "the angle of rotation of a rotated grid";
+  return nullptr;
+}
+
 bool complete(const GridRecord *g) {
   const Domain &d = g->domain;
   if (d.nx <= 0 || d.ny <= 0 || g->values.empty()) return false;
@@ -190,6 +211,12 @@ GridWriteResult grid_write_netcdf(int handle, const GridRecord *grid, int record
       MESS_print(kNcWarn, "GRD_write: Grids of %d x %d points do not fit the %d x %d netCDF grid file; skipped\n",
                  grid->domain.nx, grid->domain.ny, e->nx, e->ny);
     e->told_size = true;
+    return GRID_SKIPPED;
+  }
+  if (const char *what = undescribable(f, grid->domain)) {
+    if (!e->told_domain)
+      MESS_print(kNcWarn, "GRD_write: A netCDF grid file cannot hold %s; such grids are skipped\n", what);
+    e->told_domain = true;
     return GRID_SKIPPED;
   }
   return put_record(f, static_cast<size_t>(record), grid) ? GRID_WRITTEN : GRID_FAILED;

@@ -70,6 +70,18 @@ bool projection_token(const Domain &d, char *token, size_t size) {
     case DOM_PROJ_MERC:
       format_text(token, size, "ME ");
       return true;
+    case DOM_PROJ_GAUSS:  // N and the first row
+      format_text(token, size, "GG:%g:%g ", d.param1, d.param2);
+      return true;
+    case DOM_PROJ_ROTLL:  // southern pole of rotation and angle
+      format_text(token, size, "RL:%f:%f:%f ", d.plat, d.plon, d.param1);
+      return true;
+    case DOM_PROJ_ROTGAUSS:
+      format_text(token, size, "RG:%f:%f:%f:%g:%g ", d.plat, d.plon, d.param1, d.param2, d.param3);
+      return true;
+    case DOM_PROJ_SAT:  // sub-point, distance, scan angles, ellipsoid
+      format_text(token, size, "SV:%f:%f:%f:%f:%d ", d.plat, d.plon, d.param1, d.param2, d.ellipsoid);
+      return true;
     case DOM_PROJ_LAMB:
       if (has_value(d.param1))
         format_text(token, size, "LC:%f:%f:%f:%f:%f ", d.plat, d.plon, d.param1, d.param2, d.param3);

@@ -109,6 +109,7 @@ TEST_F(DomTest, ProjectionKeywords) {
       {"cat", 24},   {"skewt", 40}, {"therm", 40},  {"ema", 42},    {"teph", 43},  {"rteph", 44},
       {"stuve", 41}, {"hodo", 23},  {"XP", 25},     {"xpx", -1},    {"zoom", 50},  {"size", 51},
       {"miss", -9999}, {"missing", -1}, {"xz", -1},  {"", -1},
+      {"gauss", 10}, {"GAUSS", 10}, {"rotll", 11}, {"rotgauss", 12}, {"rot", -1}, {"gau", -1},
   };
   for (const auto &c : cases) EXPECT_EQ(c.code, DOM_proj_str(c.keyword)) << c.keyword;
   EXPECT_EQ(-1, DOM_proj_str(nullptr));
@@ -155,6 +156,18 @@ TEST_F(DomTest, PrintsTheTextFormThatDecodesBack) {
   d.nx = d.ny = 10;
   capture([&] { DOM_print(0x2000000, d); });
   EXPECT_EQ("sat:e::-75.000:421.610::,-9999.000,-9999.000,10,10,-9999.0000,-9999.0000\n", out);
+
+  // The Gaussian and rotated grids: N and first row, pole of rotation and angle.
+  for (const std::string text : {"gauss:0.000:179.775:200.000:1.000:,0.000,179.775,800,400,0.4500,0.4494",
+                                 "rotll:-40.000:10.000:0.000::,58.227,7.556,496,372,0.0500,0.0500",
+                                 "rotgauss:-35.000:-20.000:0.000:32.000:6.000,12.345,-10.000,128,15,2.8125,2.7904"}) {
+    Domain read{}, back{};
+    ASSERT_EQ(1, DOM_decode(text.c_str(), read)) << text;
+    capture([&] { DOM_print(0x2000000, read); });
+    EXPECT_EQ(text + "\n", out);
+    ASSERT_EQ(1, DOM_decode(out.substr(0, out.size() - 1).c_str(), back));
+    EXPECT_EQ(0, std::memcmp(&read, &back, sizeof read)) << text;
+  }
 
   d.proj = DOM_PROJ_TEPHI;  // no name
   d.ellipsoid = 0;

@@ -54,6 +54,11 @@ std::vector<RoundTripCase> cases() {
       {"sat_sphere_scan", make_domain(9, 0, -75, kMiss, 1), -90, 90, 70, 89.999},
       {"sat_ellipsoid", with_ellipsoid(make_domain(9, 0, 0)), -90, 90, 70, 89.999},
       {"sat_ellipsoid_scan", with_ellipsoid(make_domain(9, 0, 140.7f, 421.61f, 1)), -90, 90, 70, 89.999},
+      {"gaussian", make_domain(10, 0, -100, 32, 1), -90, 90, 0, 90.1},
+      {"rotated_cosmo", make_domain(11, -40, 10, 0), -90, 90, 0, 89.999},
+      {"rotated_equatorial_pole", make_domain(11, 0, 0, 0), -90, 90, 0, 89.999},
+      {"rotated_turned", make_domain(11, -30, 15, 25), -90, 90, 0, 89.999},
+      {"rotated_gaussian", make_domain(12, -35, -20, 0, 32), -90, 90, 0, 89.999},
   };
 }
 
@@ -95,7 +100,7 @@ TEST_P(MapRoundTrip, MapToEarthAndBack) {
       if (la < c.lat_lo || la > c.lat_hi || std::fabs(la) >= c.lon_pole) continue;
       if (c.max_arc > 0 && arc_degrees(la, lo, c.domain.plat, c.domain.plon) > c.max_arc) continue;
       ASSERT_EQ(1, MAP_tran(la, lo, x2, y2)) << x << " " << y;
-      const double unit = c.domain.proj == 2 ? 1e-4 : 2e-4;  // degrees, or map units
+      const double unit = c.domain.proj == 2 || c.domain.proj == 10 ? 1e-4 : 2e-4;  // degrees, or map units
       EXPECT_NEAR(x, x2, unit + 1e-6 * std::fabs(x)) << "from " << x << " " << y;
       EXPECT_NEAR(y, y2, unit + 1e-6 * std::fabs(y)) << "from " << x << " " << y;
       ++points;

@@ -75,6 +75,7 @@ def consistent_interval(h):
             ec.codes_get(h, "lengthOfTimeRange") * units[ec.codes_get(h, "indicatorOfUnitForTimeRange")])
     return ref + datetime.timedelta(seconds=step) == end
 
+PLACED = (0, 1, 10, 20, 30, 40, 41, 90, 32769)
 with open(sys.argv[1], "rb") as f:
     while True:
         h = ec.codes_grib_new_from_file(f)
@@ -82,7 +83,7 @@ with open(sys.argv[1], "rb") as f:
             break
         gdt = ec.codes_get(h, "gridDefinitionTemplateNumber")
         quasi = ec.codes_is_defined(h, "pl") and ec.codes_get_size(h, "pl") > 0
-        nx = max(ec.codes_get_array(h, "pl")) if quasi else (ec.codes_get(h, "Ni") if gdt in (0, 10, 20, 30) else 0)
+        nx = max(ec.codes_get_array(h, "pl")) if quasi else (ec.codes_get(h, "Ni") if gdt in PLACED else 0)
         line = [get(h, k) for k in KEYS] + [str(nx), str(int(quasi))]
         if not consistent_interval(h):
             line[-4] = line[-3] = "M"  # the product contradicts itself: ecCodes' validity is not compared
@@ -242,7 +243,9 @@ void check_level(const Keys &k, const GridRecord &g) {
 
 void check_domain(const Keys &k, const GridRecord &g, double tolerance) {
   const Domain &d = g.domain;
-  if (k.gdt != 0 && k.gdt != 10 && k.gdt != 20 && k.gdt != 30) {
+  bool placed = false;
+  for (const int gdt : {0, 1, 10, 20, 30, 40, 41, 90, 32769}) placed = placed || k.gdt == gdt;
+  if (!placed) {
     EXPECT_EQ(d.proj, DOM_PROJ_NONE);
     EXPECT_EQ(d.nx, -9999);
     return;

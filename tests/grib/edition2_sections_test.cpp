@@ -587,9 +587,9 @@ TEST_F(Edition2Sections, MercatorBandAcrossTheDateLine) {
 
 TEST_F(Edition2Sections, UnsupportedGridTemplateGivesNoGridAndWarnsOncePerTemplate) {
   const Bytes first = message(small_latlon(), pds(Pds{}));
-  const Bytes gaussian = message(other_gds(40), pds(Pds{}));
-  const Bytes rotated = message(other_gds(1), pds(Pds{}));
-  const Walk w = walk(first + gaussian + gaussian + rotated);
+  const Bytes triangular = message(other_gds(100), pds(Pds{}));
+  const Bytes stretched = message(other_gds(2), pds(Pds{}));
+  const Walk w = walk(first + triangular + triangular + stretched);
   ASSERT_EQ(w.fields.size(), 4u);
   EXPECT_FALSE(w.fields[0].unplaceable);
   for (size_t i = 1; i < 4; ++i) {
@@ -599,8 +599,8 @@ TEST_F(Edition2Sections, UnsupportedGridTemplateGivesNoGridAndWarnsOncePerTempla
     EXPECT_EQ(w.fields[i].rec.domain.nx, -9999);
     EXPECT_TRUE(w.fields[i].unplaceable);
   }
-  EXPECT_EQ(count(w.err, "grid template 3.40 is not supported"), 1) << w.err;
-  EXPECT_EQ(count(w.err, "grid template 3.1 is not supported"), 1) << w.err;
+  EXPECT_EQ(count(w.err, "grid template 3.100 is not supported"), 1) << w.err;
+  EXPECT_EQ(count(w.err, "grid template 3.2 is not supported"), 1) << w.err;
 }
 
 // Grids of any number of rows or columns are described (the data section
@@ -1215,14 +1215,14 @@ TEST_F(Edition2Reading, GridLargerThanAnyGivenValuesKeepsItsDescription) {
 
 TEST_F(Edition2Reading, FieldOnAnUnsupportedGridCarriesNothingOfTheFieldBefore) {
   const Bytes placed = message(small_latlon(), pds(Pds{}));
-  const Bytes unplaced = message(other_gds(40), pds(Pds{}));
+  const Bytes unplaced = message(other_gds(100), pds(Pds{}));
   const auto grids = read_all(placed + unplaced, 0);
   ASSERT_EQ(grids.size(), 2u) << err;
   EXPECT_EQ(grids[0].domain.nx, 3);
   EXPECT_EQ(grids[0].values.size(), 6u) << err;
   EXPECT_EQ(grids[1].domain.proj, DOM_PROJ_NONE);
   EXPECT_TRUE(grids[1].values.empty());
-  EXPECT_EQ(count(err, "grid template 3.40"), 1) << err;
+  EXPECT_EQ(count(err, "grid template 3.100"), 1) << err;
 }
 
 }  // namespace

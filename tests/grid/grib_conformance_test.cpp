@@ -120,7 +120,8 @@ Corners program_corners(const Domain &dom) {
   return {lat_nw, lon_nw, lat_se, lon_se};
 }
 
-// The corners agree to a thousandth of a degree on latitude/longitude grids;
+// The corners agree to a thousandth of a degree on latitude/longitude,
+// Gaussian and rotated grids;
 // on projected grids, whose earth is a sphere of the program's own radius
 // while files may give another or an ellipsoid, to a tenth of the grid
 // spacing and 0.3% of the grid's extent.  A grid laid out from the wrong
@@ -128,7 +129,9 @@ Corners program_corners(const Domain &dom) {
 void compare_corners(const std::string &what, const Domain &dom, const Corners &ref) {
   const Corners got = program_corners(dom);
   const double extent = 100.0 * std::hypot((dom.nx - 1) * dom.dx, (dom.ny - 1) * dom.dy);  // map units are 100 km
-  const double limit = dom.proj == DOM_PROJ_LATLON ? 0.111 : 10.0 * dom.dx + 0.003 * extent;
+  const bool in_degrees = dom.proj == DOM_PROJ_LATLON || dom.proj == DOM_PROJ_GAUSS || dom.proj == DOM_PROJ_ROTLL ||
+                          dom.proj == DOM_PROJ_ROTGAUSS;
+  const double limit = in_degrees ? 0.111 : 10.0 * dom.dx + 0.003 * extent;
   EXPECT_LE(distance_km(got.lat_nw, got.lon_nw, ref.lat_nw, ref.lon_nw), limit)
       << what << ": north-west corner " << got.lat_nw << " " << got.lon_nw << " != " << ref.lat_nw << " " << ref.lon_nw;
   EXPECT_LE(distance_km(got.lat_se, got.lon_se, ref.lat_se, ref.lon_se), limit)

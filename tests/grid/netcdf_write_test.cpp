@@ -288,6 +288,54 @@ TEST_F(NetcdfWriteTest, GridsOfAnotherSizeAreSkippedWithOneWarning) {
   EXPECT_EQ(back.grids[1].values, last.values);
 }
 
+// The file keeps projection, centre, spacing and projection latitude and
+// longitude: global Gaussian grids and unturned rotated grids read back
+// whole; grids it cannot describe are skipped with one warning per file.
+TEST_F(NetcdfWriteTest, GaussianAndRotatedGridsThatTheFileCanDescribe) {
+  struct Case {
+    const char *what;
+    int proj;
+    float plat, plon, param1, param2, param3;
+    int ny;
+    const char *refused;  // the warning, or nullptr when written
+  };
+  const Case cases[] = {
+      {"global Gaussian", DOM_PROJ_GAUSS, 0, 10, 1, 1, -9999, 2, nullptr},
+      {"Gaussian sub-area", DOM_PROJ_GAUSS, 0, 10, 32, 6, -9999, 2, "the N and first row of a Gaussian grid"},
+      {"rotated", DOM_PROJ_ROTLL, -40, 10, 0, -9999, -9999, 2, nullptr},
+      {"turned", DOM_PROJ_ROTLL, -40, 10, 15, -9999, -9999, 2, "the angle of rotation of a rotated grid"},
+      {"global rotated Gaussian", DOM_PROJ_ROTGAUSS, -35, -20, 0, 1, 1, 2, nullptr},
+      {"satellite view", DOM_PROJ_SAT, 0, -75, 421.6f, 1, -9999, 2, "the satellite distance and scan angles"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const int h = create();
+    GridRecord g = sample_grid(3, c.ny);
+    g.domain.proj = c.proj;
+    g.domain.plat = c.plat;
+    g.domain.plon = c.plon;
+    g.domain.param1 = c.param1;
+    g.domain.param2 = c.param2;
+    g.domain.param3 = c.param3;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(write(h, g), c.refused ? 1 : 0);
+    EXPECT_EQ(write(h, g), c.refused ? 1 : 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(GRD_close(h), 0);
+    const auto back = kvztest::read_grids(path);
+    if (c.refused) {
+      EXPECT_EQ(err.find("GRD_write: A netCDF grid file cannot hold"), 0u) << err;
+      EXPECT_NE(err.find(c.refused), std::string::npos) << err;
+      EXPECT_EQ(err.find('\n'), err.size() - 1) << "one warning: " << err;
+      EXPECT_TRUE(back.grids.empty());
+      continue;
+    }
+    EXPECT_EQ(err, "");
+    ASSERT_EQ(back.grids.size(), 2u);
+    EXPECT_EQ(0, std::memcmp(&back.grids[0].domain, &g.domain, sizeof g.domain));
+  }
+}
+
 TEST_F(NetcdfWriteTest, FileWithoutGridsIsACompleteEmptyDataset) {
   for (const int size : {0, 4}) {
     const int h = create(size, size);

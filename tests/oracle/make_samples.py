@@ -36,8 +36,36 @@ import numpy as np
 
 import samples_products
 from samples_second_order import second_order_samples
+from samples_grids import grid_samples
 
 MISSING = -9999.0
+
+
+def section3_scan(gid):
+    """The scanning mode octet (72) of an edition 2 grid definition that
+    ecCodes does not decode (NCEP's template 3.32769)."""
+    message = ec.codes_get_message(gid)
+    at = 16
+    while at + 5 <= len(message) - 4:
+        length = struct.unpack(">I", message[at:at + 4])[0]
+        if message[at + 4] == 3:
+            return message[at + 71]
+        at += length
+    return 0
+
+
+def unrotate(gid, lat, lon):
+    """The earth's positions of points of a rotated frame, as ecCodes places
+    rotated_ll points: ecCodes 2.28 gives the positions of rotated Gaussian
+    points in the frame, unrotated."""
+    d = np.pi / 180.0
+    t = -(90.0 + ec.codes_get(gid, "latitudeOfSouthernPoleInDegrees")) * d
+    o = -ec.codes_get(gid, "longitudeOfSouthernPoleInDegrees") * d
+    xd, yd, zd = np.cos(lon * d) * np.cos(lat * d), np.sin(lon * d) * np.cos(lat * d), np.sin(lat * d)
+    x = np.cos(t) * np.cos(o) * xd + np.sin(o) * yd + np.sin(t) * np.cos(o) * zd
+    y = -np.cos(t) * np.sin(o) * xd + np.cos(o) * yd - np.sin(t) * np.sin(o) * zd
+    z = -np.sin(t) * xd + np.cos(t) * zd
+    return np.degrees(np.arcsin(np.clip(z, -1, 1))), np.degrees(np.arctan2(y, x))
 
 
 def north_first(gid, values, stored=True):
@@ -46,9 +74,17 @@ def north_first(gid, values, stored=True):
     same way along every line."""
     ni = ec.codes_get(gid, "Ni")
     nj = ec.codes_get(gid, "Nj")
-    alternate = stored and ec.codes_is_defined(gid, "alternativeRowScanning") and \
-        ec.codes_get(gid, "alternativeRowScanning") == 1
-    if ec.codes_get(gid, "jPointsAreConsecutive") == 1:
+    if ec.codes_is_defined(gid, "jPointsAreConsecutive"):
+        alternate = stored and ec.codes_is_defined(gid, "alternativeRowScanning") and \
+            ec.codes_get(gid, "alternativeRowScanning") == 1
+        j_consecutive = ec.codes_get(gid, "jPointsAreConsecutive") == 1
+        j_positive = ec.codes_get(gid, "jScansPositively") == 1
+        i_negative = ec.codes_get(gid, "iScansNegatively") == 1
+    else:
+        scan = section3_scan(gid)
+        alternate, j_consecutive = stored and bool(scan & 0x10), bool(scan & 0x20)
+        j_positive, i_negative = bool(scan & 0x40), bool(scan & 0x80)
+    if j_consecutive:
         # Columns one after the other: the data hold the grid transposed.
         grid = values.reshape(ni, nj).copy()
         if alternate:
@@ -60,9 +96,9 @@ def north_first(gid, values, stored=True):
         # the same way: turn the odd rows round.
         if alternate:
             grid[1::2] = grid[1::2, ::-1].copy()
-    if ec.codes_get(gid, "jScansPositively") == 1:
+    if j_positive:
         grid = grid[::-1]
-    if ec.codes_get(gid, "iScansNegatively") == 1:
+    if i_negative:
         grid = grid[:, ::-1]
     return grid
 
@@ -113,6 +149,8 @@ def pygrib_latlons(path, index, gid):
 
 def corners(path, index, gid, grid_type, quasi):
     """(lat, lon) of the north-western and south-eastern points, or None."""
+    if grid_type in ("ncep_32769", "reduced_rotated_gg"):
+        return None  # no earth positions in ecCodes, or corners given in the rotated frame
     scan = ec.codes_get(gid, "scanningMode")
     if quasi:
         # A row may have no points: the corners are those the grid states.
@@ -121,10 +159,12 @@ def corners(path, index, gid, grid_type, quasi):
         lats = sorted((get("latitudeOfFirst"), get("latitudeOfLast")))
         lons = (get("longitudeOfFirst"), get("longitudeOfLast"))[::-1 if scan & 0x80 else 1]
         return (lats[1], lons[0]), (lats[0], lons[1])
-    if grid_type == "regular_ll" or (grid_type != "mercator" and scan & 0xC0 == 0x40):
+    if grid_type in POINTWISE_GRIDS or (grid_type != "mercator" and scan & 0xC0 == 0x40):
         lat = ec.codes_get_array(gid, "latitudes")
         lon = ec.codes_get_array(gid, "longitudes")
-        if grid_type == "regular_ll":
+        if grid_type == "rotated_gg":
+            lat, lon = unrotate(gid, lat, lon)
+        if grid_type in POINTWISE_GRIDS:
             lat, lon = north_first(gid, lat, False), north_first(gid, lon, False)
         else:
             # Projected grids come out west to east and south to north from the first point.
@@ -145,6 +185,15 @@ def corners(path, index, gid, grid_type, quasi):
     return (lat_nw, lon_nw), (lat_se, lon_se)
 
 
+# ecCodes' grid types whose values (and, where ecCodes places them, corners)
+# are compared.  NCEP's rotated grid (template 3.32769) has values but no
+# latitudes or longitudes in ecCodes.
+SUPPORTED_GRIDS = ("regular_ll", "polar_stereographic", "lambert", "mercator", "reduced_ll", "regular_gg", "reduced_gg",
+                   "rotated_ll", "rotated_gg", "reduced_rotated_gg", "space_view", "ncep_32769")
+# Grid types whose latitudes and longitudes ecCodes gives in the order of the values.
+POINTWISE_GRIDS = ("regular_ll", "regular_gg", "rotated_ll", "rotated_gg", "space_view")
+
+
 def write_reference(path, outdir):
     base = os.path.join(outdir, os.path.basename(path))
     lines = []
@@ -161,7 +210,10 @@ def write_reference(path, outdir):
                 quasi = 1 if ec.codes_is_defined(gid, "pl") and ec.codes_get_size(gid, "pl") > 0 else 0
                 values = ec.codes_get_values(gid).astype(np.float32)
                 missing = int(np.sum(values == MISSING))
-                supported = grid_type in ("regular_ll", "polar_stereographic", "lambert", "mercator", "reduced_ll")
+                # A rotated frame turned about its axis is not placed (see unrotate).
+                turned = ec.codes_is_defined(gid, "angleOfRotationInDegrees") and \
+                    ec.codes_get(gid, "angleOfRotationInDegrees") != 0
+                supported = grid_type in SUPPORTED_GRIDS and not turned
                 # Of very large grids only the first two fields are kept, to bound the data.
                 # A complex-packed field without groups is a constant field, which this
                 # ecCodes version misreads from the bytes after the data: no values kept.
@@ -173,11 +225,13 @@ def write_reference(path, outdir):
                 at = corners(path, index, gid, grid_type, quasi) if supported else None
                 if at is not None:
                     corner_lines.append("%d %.6f %.6f %.6f %.6f" % (index, at[0][0], at[0][1], at[1][0], at[1][1]))
-                nx = ec.codes_get(gid, "Ni") if not quasi else max(ec.codes_get_array(gid, "pl"))
+                # Spherical harmonics have no points along i or j.
+                size = [ec.codes_get(gid, key) if ec.codes_is_defined(gid, key) else 0 for key in ("Ni", "Nj")]
+                nx = size[0] if not quasi else max(ec.codes_get_array(gid, "pl"))
                 lines.append("%d %d %d %d %s %d %d %d %d %s" % (
                     index, ec.codes_get(gid, "edition"), ec.codes_get(gid, "centre", ktype=int),
                     ec.codes_get(gid, "generatingProcessIdentifier"), grid_type if supported else "-",
-                    nx, ec.codes_get(gid, "Nj"), missing, quasi, edition1_keys(gid)))
+                    nx, size[1], missing, quasi, edition1_keys(gid)))
             finally:
                 ec.codes_release(gid)
             index += 1
@@ -667,6 +721,7 @@ def main():
     files += scanning_modes(outdir, examples)
     files += large_grids(outdir)
     files += second_order_samples(outdir)
+    files += grid_samples(outdir)
     for path in files:
         write_reference(path, outdir)
     with open(os.path.join(outdir, "files.txt"), "w") as out:
