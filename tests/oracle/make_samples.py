@@ -34,6 +34,8 @@ import sys
 import eccodes as ec
 import numpy as np
 
+import samples_packings2
+
 MISSING = -9999.0
 
 
@@ -662,6 +664,7 @@ def main():
     files += probability_products(outdir)
     files += scanning_modes(outdir, examples)
     files += large_grids(outdir)
+    files += samples_packings2.packings2(outdir)
     for path in files:
         write_reference(path, outdir)
     with open(os.path.join(outdir, "files.txt"), "w") as out:
