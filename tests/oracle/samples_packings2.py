@@ -99,7 +99,7 @@ def png_with_bitmap(dst, settings, values):
     wants an image of the whole grid and leaves the data section as it was),
     so the field is written with its bit map in simple packing and gets the
     data representation and data sections of the kept values packed as PNG
-    on a grid of one row."""
+    on a grid of one row.  Returns the message appended to dst."""
     grid_msg = sections(encode(os.devnull, [kv for kv in settings if kv[0] not in PACKING_KEYS], values, True))
     kept = values[values != ms.MISSING]
     row = encode(os.devnull, [("Ni", kept.size), ("Nj", 1)] + [kv for kv in settings if kv[0] in PACKING_KEYS], kept)
@@ -109,8 +109,10 @@ def png_with_bitmap(dst, settings, values):
         body = grid_msg[1] + grid_msg[2] + body[len(grid_msg[1]):]
     head = bytearray(row[:16])
     head[8:16] = (16 + len(body) + 4).to_bytes(8, "big")
+    message = bytes(head) + body + b"7777"
     with open(dst, "ab") as out:
-        out.write(bytes(head) + body + b"7777")
+        out.write(message)
+    return message
 
 
 def packings2(outdir):
