@@ -12,18 +12,19 @@ namespace {
 
 constexpr double kFloatMax = 3.4028234663852886e38;
 
+// One pass without branches, which the compiler can run on several values
+// at once: a value whose exponent bits are all set (NaN, infinity) becomes
+// the missing value.
 void unpack32(const unsigned char *in, int64_t n, float *out) {
+  uint32_t missing;
+  std::memcpy(&missing, &kMissingValue, sizeof missing);
   for (int64_t i = 0; i < n; ++i) {
     uint32_t bits;
     std::memcpy(&bits, in + 4 * i, sizeof bits);
     bits = __builtin_bswap32(bits);
-    float v;
-    std::memcpy(&v, &bits, sizeof v);
-    out[i] = v;
+    bits = (bits & 0x7F800000u) == 0x7F800000u ? missing : bits;
+    std::memcpy(out + i, &bits, sizeof bits);
   }
-  // Non-finite values are rare: a second pass keeps the copy loop simple enough to vectorise.
-  for (int64_t i = 0; i < n; ++i)
-    if (!std::isfinite(out[i])) out[i] = kMissingValue;
 }
 
 void unpack64(const unsigned char *in, int64_t n, float *out) {

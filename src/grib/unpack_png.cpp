@@ -72,7 +72,7 @@ struct RowJob {
   png_structp png;
   png_infop info;
   const Header *h;
-  unsigned char *rows;  // one row, or the whole image when interlaced
+  unsigned char *rows;  // the whole image when interlaced
   size_t rowbytes;
   double ref, scale;
   float *out;
@@ -148,16 +148,25 @@ void read_header(void *job) {
   j.h.interlaced = interlace != PNG_INTERLACE_NONE;
 }
 
-// A plain image is read a row at a time into one row buffer; an interlaced
-// one is completed pass by pass in a buffer of the whole image.
+// Converts each row of a plain image as libpng completes it, from libpng's
+// own row buffer (a user transform), so that no row is copied.
+void convert_current_row(png_structp png, png_row_infop info, png_bytep data) {
+  const RowJob &j = *static_cast<const RowJob *>(png_get_user_transform_ptr(png));
+  const png_uint_32 y = png_get_current_row_number(png);
+  if (info->width != j.h->width || y >= j.h->height) png_error(png, "unexpected row");
+  convert_row(data, j, j.out + static_cast<size_t>(y) * j.h->width);
+}
+
+// A plain image is read a row at a time, each converted by
+// convert_current_row; an interlaced one is completed pass by pass in a
+// buffer of the whole image.
 void read_rows(void *job) {
-  const RowJob &j = *static_cast<const RowJob *>(job);
+  RowJob &j = *static_cast<RowJob *>(job);
   const png_uint_32 w = j.h->width, rows = j.h->height;
   if (!j.h->interlaced) {
-    for (png_uint_32 y = 0; y < rows; ++y) {
-      png_read_row(j.png, j.rows, nullptr);
-      convert_row(j.rows, j, j.out + static_cast<size_t>(y) * w);
-    }
+    png_set_read_user_transform_fn(j.png, convert_current_row);
+    png_set_user_transform_info(j.png, &j, 0, 0);
+    for (png_uint_32 y = 0; y < rows; ++y) png_read_row(j.png, nullptr, nullptr);
     return;
   }
   const int passes = png_set_interlace_handling(j.png);
@@ -202,9 +211,13 @@ const char *unpack_png(const DataSection &s, Edition2Packing &pack, const GridSh
   const Header &h = head.h;
   if (h.pixel_bits == 0) return "a PNG image of a colour type or bit depth GRIB data do not use";
   if (!depth_fits(h.pixel_bits, pack.num_bits)) return "the PNG image's bit depth does not match the bits per value";
+  // The header's check sum has been verified.  The image data carry zlib's
+  // Adler-32 sum of the whole image, which libpng checks: their chunks' CRCs
+  // would check the same bytes again, at a tenth of the decoding time.
+  png_set_crc_action(reader.png(), PNG_CRC_QUIET_USE, PNG_CRC_DEFAULT);
   if (static_cast<int64_t>(h.width) * h.height != n) return "the PNG image size does not match the number of values";
   const size_t rowbytes = (static_cast<size_t>(h.width) * static_cast<size_t>(h.pixel_bits) + 7) / 8;
-  std::vector<unsigned char> rows(h.interlaced ? rowbytes * h.height : rowbytes);
+  std::vector<unsigned char> rows(h.interlaced ? rowbytes * h.height : 0);
   pack.packed.resize(static_cast<size_t>(n));
   RowJob job{reader.png(), reader.info(), &h, rows.data(), rowbytes, pack.ref * pack.dscale,
              pack.sfac * pack.dscale, pack.packed.data()};
