@@ -8,10 +8,11 @@
 // count matters: it must be the number of packed values.
 //
 // The image is decoded from memory with libpng, row by row straight into the
-// values, and read to its end: image data left over, a check sum that does
-// not agree or data running past the section give up the field.  libpng reports errors by longjmp: only the functions below that
-// hold no object with a destructor run between the setjmp and libpng, so an
-// error unwinds nothing but plain data, and every error gives up the field.
+// values, and read to its end: image data left over or missing, a check sum
+// that does not agree or data running past the section give up the field.
+// libpng reports errors by longjmp: only the functions below, which hold no
+// object with a destructor, run between the setjmp and libpng, so an error
+// unwinds nothing but plain data.
 #include <png.h>
 
 #include <csetjmp>
@@ -211,11 +212,11 @@ const char *unpack_png(const DataSection &s, Edition2Packing &pack, const GridSh
   const Header &h = head.h;
   if (h.pixel_bits == 0) return "a PNG image of a colour type or bit depth GRIB data do not use";
   if (!depth_fits(h.pixel_bits, pack.num_bits)) return "the PNG image's bit depth does not match the bits per value";
+  if (static_cast<int64_t>(h.width) * h.height != n) return "the PNG image size does not match the number of values";
   // The header's check sum has been verified.  The image data carry zlib's
   // Adler-32 sum of the whole image, which libpng checks: their chunks' CRCs
-  // would check the same bytes again, at a tenth of the decoding time.
+  // would check the same bytes again (some 4% of the decoding time).
   png_set_crc_action(reader.png(), PNG_CRC_QUIET_USE, PNG_CRC_DEFAULT);
-  if (static_cast<int64_t>(h.width) * h.height != n) return "the PNG image size does not match the number of values";
   const size_t rowbytes = (static_cast<size_t>(h.width) * static_cast<size_t>(h.pixel_bits) + 7) / 8;
   std::vector<unsigned char> rows(h.interlaced ? rowbytes * h.height : 0);
   pack.packed.resize(static_cast<size_t>(n));
