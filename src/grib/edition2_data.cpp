@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "config/config.h"
@@ -148,8 +149,10 @@ bool supported(int drs_temp) {
   }
 }
 
+// Says why the field gets no values, naming the file and the grid.
 void give_up(const char *reason) {
-  MESS_print(kGribWarn, "GRIB edition 2 data section: %s; no values\n", reason);
+  const std::string text = std::string("GRIB edition 2 data section: ") + reason + "; no values";
+  grib_field_warning(text.c_str());
 }
 
 // Reads the section body into the packing's buffer, padded with zero bytes.
