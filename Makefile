@@ -8,7 +8,7 @@ KVZ_ETC    ?= $(PREFIX)/kvz/etc
 FUZZ_SECONDS ?= 60
 
 # Debian packages the build, the tests and the oracles need.
-DEB_PACKAGES = cmake g++ make pkg-config libgtest-dev libnetcdf-dev libopenjp2-7-dev libaec-dev \
+DEB_PACKAGES = cmake g++ make pkg-config libgtest-dev libnetcdf-dev libopenjp2-7-dev libaec-dev libpng-dev \
                libeccodes-tools python3-eccodes python3-numpy python3-grib netcdf-bin clang libclang-rt-14-dev
 
 TESTDATA   = $(BUILD)/testdata
@@ -77,7 +77,7 @@ fuzz: build-fuzz
 
 # Real GRIB products from a Debian documentation package; nothing of it is committed.
 testdata: $(TESTDATA)/.done
-$(TESTDATA)/.done: tests/oracle/make_samples.py $(wildcard tests/oracle/samples_*.py)
+$(TESTDATA)/.done: $(wildcard tests/oracle/*.py)
 	mkdir -p $(TESTDATA)
 	cd $(TESTDATA) && rm -f python-grib-doc_*.deb && apt-get download python-grib-doc
 	dpkg -x $(TESTDATA)/python-grib-doc_*.deb $(TESTDATA)

@@ -6,10 +6,12 @@
       10 pressure levels, for 1,000 successive 6-hourly analysis times.  The
       messages of one (parameter, level) pair are encoded once and copied with
       the date and time bytes rewritten, so the files take seconds to write.
-  global_simple.grib2, global_complex.grib2, global_jpeg.grib2, global_ccsds.grib2
+  global_simple.grib2, global_complex.grib2, global_jpeg.grib2, global_ccsds.grib2,
+  global_ieee.grib2, global_png.grib2
       40 global 0.25-degree fields (1440 x 721) at 16 bits per value, in simple
-      packing, complex packing with second-order spatial differencing, JPEG 2000
-      and CCSDS: smooth large-scale patterns with waves and a little noise.
+      packing, complex packing with second-order spatial differencing, JPEG 2000,
+      CCSDS and PNG, and as 32-bit IEEE floats: smooth large-scale patterns with
+      waves and a little noise.
 
   global_second_order.grib1
       the same 40 fields in edition 1, in ECMWF's second-order packing
@@ -33,6 +35,8 @@ PACKINGS = {
     "complex": "grid_complex_spatial_differencing",
     "jpeg": "grid_jpeg",
     "ccsds": "grid_ccsds",
+    "ieee": "grid_ieee",
+    "png": "grid_png",
 }
 
 

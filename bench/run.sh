@@ -157,8 +157,8 @@ main() {
 
   table_head "decoding every value of $GLOBAL fields of 1440 x 721"
   PREPARE=$WORK/out
-  local -A targets=([simple]="<= 1" [complex]="<= 0.5" [jpeg]="<= 0.667" [ccsds]="")
-  for packing in simple complex jpeg ccsds; do
+  local -A targets=([simple]="<= 1" [complex]="<= 0.5" [jpeg]="<= 0.667" [ccsds]="" [ieee]="<= 0.7" [png]="<= 0.7")
+  for packing in simple complex jpeg ccsds ieee png; do
     f=$DATA/global_$packing.grib2
     compare "$packing: -of kvzb" "ecCodes decode_all" "${targets[$packing]}" \
       -- "${RUDEVODU[@]}" -ba -pf over -of kvzb -gp "$PREPARE" "$f" -- "$WORK/decode_all" "$f"

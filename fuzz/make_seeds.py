@@ -18,6 +18,7 @@ import numpy as np
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "oracle"))
 import make_samples  # noqa: E402  (the NCEP edition 1 probability product, the large edition 1 form)
 import samples_products  # noqa: E402  (the newer product templates)
+import samples_packings2  # noqa: E402  (IEEE, PNG and log-preprocessed fields as the test data write them)
 
 MISSING = 9999.0
 
@@ -252,6 +253,25 @@ def grid_seeds():
         ("bitsPerValue", 8)], field(8, 6))
     seeds["ed2_ncep_rotated"] = ncep_rotated(product("regular_ll_sfc_grib2", latlon(9, 5, 1, [("bitsPerValue", 8)]),
                                                      field(9, 5)))
+def packing2_seeds():
+    """IEEE (32 and 64 bits) and log-preprocessed simple packing on a 9 x 5
+    grid, PNG (8, 24 and 32 bits) on the 40 x 21 grid of the test data (ecCodes
+    2.28 stops when the image comes out larger than the raw values, as it does
+    for very small grids), with and without a bit map, and a constant PNG field."""
+    sp = samples_packings2
+    seeds = {}
+    for name, settings in sp.CASES:
+        if name in ("png12", "png16"):
+            continue
+        if name.startswith("png"):
+            grid, plain, masked = sp.grid_settings(0), sp.values_for(name, 0, False), sp.values_for(name, 0, True)
+            seeds["ed2_%s_bitmap" % name] = sp.png_with_bitmap(os.devnull, grid + settings, masked)
+        else:
+            grid, plain, masked = latlon(9, 5, 0, []), field(9, 5), field(9, 5, 1.0)
+            masked[::4] = make_samples.MISSING  # the missing value those writers use
+            seeds["ed2_%s_bitmap" % name] = sp.encode(os.devnull, grid + settings, masked, True)
+        seeds["ed2_%s" % name] = sp.encode(os.devnull, grid + settings, plain)
+    seeds["ed2_png8_constant"] = sp.encode(os.devnull, latlon(9, 5, 0, []) + dict(sp.CASES)["png8"], np.full(45, 3.5))
     return seeds
 
 
@@ -361,6 +381,7 @@ def main():
     seeds.update(samples_products.seeds())
     seeds.update(second_order_seeds())
     seeds.update(grid_seeds())
+    seeds.update(packing2_seeds())
     for name, data in seeds.items():
         with open(os.path.join(out, "grib", name + ".grb"), "wb") as f:
             f.write(data)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "config/config.h"
@@ -143,13 +144,15 @@ const char *make_layout(const GribDecoder &d, const Domain &dom, Layout *l, Grid
 
 bool supported(int drs_temp) {
   switch (drs_temp) {
-    case 0: case 2: case 3: case 40: case 40000: case 42: case 200: return true;
+    case 0: case 2: case 3: case 4: case 40: case 40000: case 41: case 42: case 61: case 200: return true;
     default: return false;
   }
 }
 
+// Says why the field gets no values, naming the file and the grid.
 void give_up(const char *reason) {
-  MESS_print(kGribWarn, "GRIB edition 2 data section: %s; no values\n", reason);
+  const std::string text = std::string("GRIB edition 2 data section: ") + reason + "; no values";
+  grib_field_warning(text.c_str());
 }
 
 // Reads the section body into the packing's buffer, padded with zero bytes.
@@ -167,9 +170,12 @@ const char *unpack(const DataSection &s, Edition2Packing &p, const GridShape &sh
     case 0: return unpack_simple(s, p, shape);
     case 2:
     case 3: return unpack_complex(s, p, shape);
+    case 4: return unpack_ieee(s, p, shape);
     case 40:
     case 40000: return unpack_jpeg2000(s, p, shape, placement);
+    case 41: return unpack_png(s, p, shape);
     case 42: return unpack_ccsds(s, p, shape);
+    case 61: return unpack_simple_log(s, p, shape);
     default: return unpack_runlength(s, p, shape);
   }
 }

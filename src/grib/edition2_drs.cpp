@@ -1,8 +1,10 @@
 // The data representation section (section 5) of GRIB edition 2: which
 // packing the field's data section uses and its parameters, kept in the
 // decoder state for the data section that follows.  Templates 5.0 (simple),
-// 5.2 and 5.3 (complex, with spatial differencing), 5.40 and 40000
-// (JPEG 2000), 5.42 (CCSDS) and 5.200 (run-length with level values).
+// 5.2 and 5.3 (complex, with spatial differencing), 5.4 (IEEE floating
+// point), 5.40 and 40000 (JPEG 2000), 5.41 (PNG), 5.42 (CCSDS), 5.61 (simple
+// packing with logarithmic pre-processing) and 5.200 (run-length with level
+// values).
 #include <sys/types.h>
 
 #include <cmath>
@@ -51,6 +53,8 @@ void reset(Edition2Packing &p) {
   p.num_group = 0;
   p.order = -1;
   p.spat_bytes = -1;
+  p.ieee_bytes = 0;
+  p.preproc = 0.0;
   p.max_val = 0;
   p.map.clear();
 }
@@ -137,6 +141,47 @@ void ccsds(const Octets &o, Edition2Packing &p) {
   if (p.num_bits > 32) p.fault = "more than 32 bits per value";
 }
 
+// Octet 12 gives the precision: 1 for 32-bit, 2 for 64-bit values (3, 128
+// bits, has no counterpart in the values the program keeps).
+void ieee_floats(const Octets &o, Edition2Packing &p) {
+  MESS_print(kGribTrace, "Grid point - IEEE floating point\n");
+  if (!o.has(12)) {
+    p.fault = "the data representation section is too short for its template";
+    return;
+  }
+  const uint32_t precision = o.u(12, 1);
+  MESS_print(kGribTrace, "Precision: %u\n", precision);
+  if (precision == 1 || precision == 2)
+    p.ieee_bytes = precision == 1 ? 4 : 8;
+  else if (precision == 3)
+    p.fault = "IEEE values of 128 bits are not supported";
+  else
+    p.fault = "an IEEE precision other than 32 or 64 bits";
+}
+
+void png_image(const Octets &o, Edition2Packing &p) {
+  MESS_print(kGribTrace, "PNG data compression\n");
+  if (common_part(o, p) && p.num_bits > 32) p.fault = "more than 32 bits per value";
+}
+
+// As simple packing, without the type of the original values: octet 21 on
+// holds the pre-processing parameter B as an IEEE float.
+void simple_log(const Octets &o, Edition2Packing &p) {
+  MESS_print(kGribTrace, "Grid point - simple packing with logarithmic pre-processing\n");
+  if (!o.has(24)) {
+    p.fault = "the data representation section is too short for its template";
+    return;
+  }
+  scaling(o, p);
+  p.num_bits = o.u(20, 1);
+  p.preproc = o.ieee(21);
+  MESS_print(kGribTrace, "Pre-processing parameter: %g\n", p.preproc);
+  if (p.num_bits > 32)
+    p.fault = "more than 32 bits per value";
+  else if (!std::isfinite(p.preproc))
+    p.fault = "the pre-processing parameter is not a number";
+}
+
 void run_length(const Octets &o, Edition2Packing &p) {
   if (!o.has(17)) {
     p.fault = "the data representation section is too short for its template";
@@ -169,9 +214,12 @@ void decode(const Octets &o, Edition2Packing &p) {
     case 0: simple(o, p); break;
     case 2: complex(o, p, false); break;
     case 3: complex(o, p, true); break;
+    case 4: ieee_floats(o, p); break;
     case 40:
     case 40000: jpeg2000(o, p); break;
+    case 41: png_image(o, p); break;
     case 42: ccsds(o, p); break;
+    case 61: simple_log(o, p); break;
     case 200: run_length(o, p); break;
     default: break;  // the data section reports the template
   }

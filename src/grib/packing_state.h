@@ -15,7 +15,7 @@ struct Edition2Packing {
   int32_t drs_temp = -1;  // data representation template; -1 before the first section 5
   const char *fault = nullptr;  // why the parameters cannot be used; nullptr when they can
 
-  // ---- simple, complex, JPEG 2000 and CCSDS packing: value = (R + X * 2^E) * 10^-D ----
+  // ---- simple, complex, JPEG 2000, PNG and CCSDS packing: value = (R + X * 2^E) * 10^-D ----
   float ref = 0.0f;        // R
   double sfac = 1.0;       // 2^E
   double dscale = 1.0;     // 10^-D
@@ -41,6 +41,12 @@ struct Edition2Packing {
   int32_t ccsds_flags = 0;
   int32_t block_size = 0;
   int32_t rsi = 0;          // reference sample interval
+
+  // ---- IEEE floating point (5.4) ----
+  int32_t ieee_bytes = 0;   // octets of each value: 4 or 8
+
+  // ---- simple packing with logarithmic pre-processing (5.61): value = exp(v) - B ----
+  double preproc = 0.0;     // B
 
   // ---- run-length packing with level values (5.200) ----
   int32_t max_val = 0;      // V, the highest level number used

@@ -72,6 +72,10 @@ const char *unpack_jpeg2000(const DataSection &s, Edition2Packing &pack, const G
 extern const char kJpegDecodeError[];
 const char *unpack_runlength(const DataSection &s, Edition2Packing &pack, const GridShape &shape);
 const char *unpack_ccsds(const DataSection &s, Edition2Packing &pack, const GridShape &shape);
+const char *unpack_ieee(const DataSection &s, Edition2Packing &pack, const GridShape &shape);
+// The image holds the packed values in data order, whatever its width.
+const char *unpack_png(const DataSection &s, Edition2Packing &pack, const GridShape &shape);
+const char *unpack_simple_log(const DataSection &s, Edition2Packing &pack, const GridShape &shape);
 
 // Fills pack.packed with count copies of R * 10^-D: a field packed with 0 bits per value.
 void unpack_constant(Edition2Packing &pack, int64_t count);

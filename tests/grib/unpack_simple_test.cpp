@@ -223,10 +223,11 @@ TEST(GribUnpackFaults, FieldsThatCannotBeUnpackedGetNoValues) {
 }
 
 TEST(GribUnpackFaults, UnsupportedTemplateIsReportedOncePerTemplateAndFile) {
-  const Bytes ieee = drs(6, 4, Bytes{1});  // 5.4, IEEE floating point
-  const Bytes png = drs(6, 41, scaling(0, 0, 0));
-  const std::vector<Bytes> s = {ieee, bitmap_indicator(255), data_section(Bytes(24, 0)), png, bitmap_indicator(255),
-                                data_section(Bytes(24, 0)), ieee, bitmap_indicator(255), data_section(Bytes(24, 0))};
+  const Bytes sh_simple = drs(6, 50, scaling(0, 0, 0));   // 5.50, spherical harmonics, simple packing
+  const Bytes sh_complex = drs(6, 51, scaling(0, 0, 0));  // 5.51, spherical harmonics, complex packing
+  const std::vector<Bytes> s = {sh_simple, bitmap_indicator(255), data_section(Bytes(24, 0)),
+                                sh_complex, bitmap_indicator(255), data_section(Bytes(24, 0)),
+                                sh_simple, bitmap_indicator(255), data_section(Bytes(24, 0))};
   const Bytes product = message(s);
   Bytes twice = product;
   gribtest::append(twice, product);
@@ -234,7 +235,7 @@ TEST(GribUnpackFaults, UnsupportedTemplateIsReportedOncePerTemplateAndFile) {
   ASSERT_EQ(out.fields.size(), 6u);
   for (const std::vector<float> &f : out.fields) EXPECT_TRUE(f.empty());
   EXPECT_TRUE(out.all_sections_read);
-  const std::string a = "template 5.4 is not supported", b = "template 5.41 is not supported";
+  const std::string a = "template 5.50 is not supported", b = "template 5.51 is not supported";
   EXPECT_EQ(out.err.find(a), out.err.rfind(a)) << out.err;
   EXPECT_EQ(out.err.find(b), out.err.rfind(b)) << out.err;
   EXPECT_NE(out.err.find(a), std::string::npos) << out.err;

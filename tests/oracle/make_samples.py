@@ -37,6 +37,7 @@ import numpy as np
 import samples_products
 from samples_second_order import second_order_samples
 from samples_grids import grid_samples
+import samples_packings2
 
 MISSING = -9999.0
 
@@ -722,6 +723,7 @@ def main():
     files += large_grids(outdir)
     files += second_order_samples(outdir)
     files += grid_samples(outdir)
+    files += samples_packings2.packings2(outdir)
     for path in files:
         write_reference(path, outdir)
     with open(os.path.join(outdir, "files.txt"), "w") as out:
