@@ -46,6 +46,14 @@ float next_point() {
   return static_cast<float>((d.ref + static_cast<double>(x) * d.sfac) * d.dscale);
 }
 
+// A field packed with no bits per value and no bit map holds one value at
+// every point: lines are filled with it instead of being read point by point,
+// so a constant field of many millions of points costs no more than its memory.
+bool constant_field() {
+  const GribDecoder &d = grib_decoder();
+  return d.bpval == 0 && d.ieee_bytes == 0 && d.bmb.empty() && unpacked.values == nullptr;
+}
+
 bool at_pole(float lat) { return std::fabs(std::fabs(lat) - 90.0f) < 0.001f; }
 
 // One data line of n points (a row, or a column when the points run along
@@ -60,7 +68,12 @@ void read_line(float *values, const ScanOrder::Line &line, int64_t n, bool last_
   grib_bad_window_clear();
   const int64_t count = last_repeats_first && n > 1 ? n - 1 : n;
   float *at = values + line.first;
-  for (int64_t k = 0; k < count; ++k, at += line.step) *at = next_point();
+  if (constant_field()) {
+    const float v = next_point();
+    for (int64_t k = 0; k < count; ++k, at += line.step) *at = v;
+  } else {
+    for (int64_t k = 0; k < count; ++k, at += line.step) *at = next_point();
+  }
   if (count < n) *at = values[line.first];
 }
 
@@ -107,7 +120,10 @@ void spread_row(float *values, const ScanOrder::Line &line, int n, int nx) {
   if (n <= 0) return;  // the row stays missing
   static std::vector<float> pts;
   pts.resize(static_cast<size_t>(n));
-  for (float &p : pts) p = next_point();
+  if (constant_field())
+    std::fill(pts.begin(), pts.end(), next_point());
+  else
+    for (float &p : pts) p = next_point();
   float *row = values + line.first;
   const int64_t stride = line.step;
   for (int64_t x = 0; x < nx; ++x) {

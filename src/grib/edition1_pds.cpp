@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "config/config.h"
 #include "date/date.h"
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr int kPdsKept = 470;  // PDS octets kept in memory; a longer PDS is passed over
+constexpr int kEcmwfCentre = 98;
+constexpr uint32_t kWarnC = 0x40;  // warn c, as GRIB_units warns of parameters it cannot map
 
 // The time code from octets 18 to 23: unit, P1, P2, time range indicator
 // and the number N of averaged products.  Indicators the package has no
@@ -73,8 +76,39 @@ void decode_date(const unsigned char *pds, GridRecord *rec) {
   rec->base_date.minute = pds[17];
 }
 
+// ECMWF numbers its edition 1 parameters in tables of its own (128 the main
+// one, 140 ocean waves, 162, 171, 228 and more), where a number means
+// something else than in the package's (NCEP) numbering: 128.34 is the sea
+// surface temperature, 140.229 the significant wave height.  Only the table
+// 128 entries GRIB_units maps are named; every other local parameter is
+// labelled unknown rather than by the package variable of its number.  The
+// international part of the table (versions 1 to 3, parameters 1 to 127) is
+// the package's own numbering.
+bool ecmwf_local_unnamed(const GridRecord &rec, int table, int param) {
+  if (rec.source != kEcmwfCentre || rec.version != 1) return false;
+  if (table <= 3 && param <= 127) return false;
+  return table != 128 || !grib_ecmwf_param_known(param);
+}
+
+// The label and code of a parameter no table names, made like those of the
+// products that add to their parameter: the code is the checksum of the
+// parameter's centre, table and number.
+void name_local_parameter(int table, int param, GridRecord *rec) {
+  ProductExtra &x = grib_decoder().product;
+  x.key = "edition 1 parameter; centre " + std::to_string(rec->source) + "; table " + std::to_string(table) +
+          "; number " + std::to_string(param);
+  x.name = "Unknown parameter " + std::to_string(table) + "." + std::to_string(param) + " (centre " +
+           std::to_string(rec->source) + ")";
+}
+
 void decode_var(const unsigned char *pds, GridRecord *rec) {
   const int param = pds[9];
+  if (ecmwf_local_unnamed(*rec, pds[4], param)) {
+    rec->var = param;
+    rec->units[0] = '\0';
+    MESS_print(kWarnC, "Invalid GRIB variable: %d\n", param);
+    return;
+  }
   if (pds[4] == 129) {
     if (param == 212) rec->var = 491;
   } else {
@@ -187,6 +221,7 @@ int GRIB_decode_PDB(const unsigned char *pds, GridRecord *rec) {
   decode_var(pds, rec);
   d.dscale = 1.0f;
   decode_ensemble(pds, rec);
+  if (ecmwf_local_unnamed(*rec, pds[4], pds[9])) name_local_parameter(pds[4], pds[9], rec);
   if (rec->version == 1) {
     if (rec->ltype == 1 && rec->model == 44 && rec->var == 7) rec->var = 161;
     const int scale = grib_sm(pds + 27, 2);

@@ -60,6 +60,10 @@ int64_t grib_bds1_length(const unsigned char *head);
 constexpr int kGribAtFrame = -2;
 int grib_search_frames(int handle, char frame);
 
+// Whether ECMWF's main parameter table (version 128) entry `param` is one the
+// package maps onto its own variables (GRIB_units).
+bool grib_ecmwf_param_known(int param);
+
 // Whether a grid of nx by ny points is larger than any grid given values
 // (kGribMaxPoints); if so, says so, naming the file and the grid.  A size
 // below 1 is left to the callers' own checks.

@@ -134,6 +134,12 @@ const char *edition1_units(int var) {
 
 }  // namespace
 
+bool grib_ecmwf_param_known(int param) {
+  for (const EcmwfParam &p : kEcmwf)
+    if (p.param == param) return true;
+  return false;
+}
+
 int GRIB_units(GridRecord *rec) {
   if (rec == nullptr) return 0;
   rec->units[0] = '\0';

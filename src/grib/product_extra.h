@@ -14,6 +14,8 @@
 struct ProductExtra {
   std::string tag;        // label text before the variable ("O3 ", "P90 "), ending with a blank
   std::string key;        // the full description the checksum code is made from; empty when none
+  std::string name;       // the parameter's own label when the package's tables cannot name it
+                          // (a centre's local edition 1 parameter); empty: the variable's name
   int percentile = -1;    // the percentile when the product adds nothing else; -1 otherwise
   bool reforecast = false;  // an ensemble member of a reforecast: tagged "Rfc[..]" instead of "Ens[..]"
 

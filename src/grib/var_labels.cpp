@@ -159,7 +159,8 @@ void label_extra(GridRecord *rec, const GribDecoder &dec) {
   const ProductExtra &x = dec.product;
   const bool member = dec.ens == 1 && dec.ens_prod == kEnsMember;
   const std::string tag = member ? member_tag(dec.ens_type, dec.ens_id, x.reforecast ? "Rfc" : "Ens") : "";
-  const std::string info = level_label(*rec) + tag + x.tag + var_text(rec->var, rec->units);
+  const std::string name = x.name.empty() ? var_text(rec->var, rec->units) : x.name;
+  const std::string info = level_label(*rec) + tag + x.tag + name;
   copy_text(rec->info, info.c_str());
   if (!member && x.percentile >= 0 && x.percentile <= 100 && table_variable(rec->var)) {
     rec->var = kPercentileBase + x.percentile * 1000 + rec->var;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,50 @@ TEST(GribEdition1Pds, LevelsDatesAndParameters) {
     GridRecord rec = edition1_record();
     GRIB_decode_PDB(pds_octets(p).data(), &rec);
     EXPECT_EQ(rec.var, c.var) << c.param;
+  }
+}
+
+// ECMWF's local parameter tables number parameters their own way: a
+// parameter the package cannot map is labelled unknown with its table and
+// number, never by the package variable of the same number, and each keeps a
+// code of its own; the international part of the table is the package's.
+TEST(GribEdition1Pds, EcmwfLocalParametersAreNeverNamedAfterOtherVariables) {
+  struct Case {
+    int table, param;
+    const char *label;  // expected in the description; nullptr: a named variable
+    int var;            // expected code of a named variable
+  };
+  const Case cases[] = {
+      {128, 130, nullptr, 11},                              // temperature, mapped
+      {2, 11, nullptr, 11},                                 // international part of the table
+      {128, 34, "Unknown parameter 128.34 (centre 98)", 0},   // sea surface temperature, not v wind
+      {140, 229, "Unknown parameter 140.229 (centre 98)", 0}, // wave height, not an NCEP flux
+      {228, 228, "Unknown parameter 228.228 (centre 98)", 0}, // not table 128's precipitation
+      {2, 200, "Unknown parameter 2.200 (centre 98)", 0},     // the local part of table 2
+  };
+  std::set<int> codes;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.table) + "." + std::to_string(c.param));
+    gribtest::Pds1 p;
+    p.centre = 98;
+    p.table = c.table;
+    p.param = c.param;
+    gribtest::Bds1 d;
+    d.packed = counting(6);
+    GribFile f(product(p, gribtest::gds1(latlon(3, 2, 0)), {}, d));
+    Decoded out;
+    decode(f, &out);
+    ASSERT_EQ(out.bdb, 1);
+    const std::string info = out.rec.info;
+    if (c.label == nullptr) {
+      EXPECT_EQ(out.rec.var, c.var);
+      EXPECT_EQ(info.find("Unknown"), std::string::npos) << info;
+      continue;
+    }
+    EXPECT_NE(info.find(c.label), std::string::npos) << info;
+    EXPECT_GE(out.rec.var, 1000000000) << "a checksum code, not a variable of the table";
+    EXPECT_STREQ(out.rec.units, "");
+    EXPECT_TRUE(codes.insert(out.rec.var).second) << "each parameter keeps a code of its own";
   }
 }
 
