@@ -414,6 +414,16 @@ void report_unsupported(FILE *fp, int number) {
                  number);
     return;
   }
+  // 3.61 to 3.63: a limited-area model's bi-Fourier spectral coefficients on
+  // a Mercator, polar stereographic or Lambert domain.
+  if (number >= 61 && number <= 63) {
+    if (ed2_first_unsupported(fp, 3, number))
+      MESS_print(kGribWarn,
+                 "GRIB edition 2 grid template 3.%d holds bi-Fourier spectral coefficients, not values at grid "
+                 "points; its fields get no values\n",
+                 number);
+    return;
+  }
   if (ed2_first_unsupported(fp, 3, number))
     MESS_print(kGribWarn, "GRIB edition 2 grid template 3.%d is not supported; its fields get no values\n",
                number);
