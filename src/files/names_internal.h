@@ -69,7 +69,7 @@ bool equals_nocase(const std::string &text, const char *word);
 
 // ---- selection (current_file.cpp) --------------------------------------------
 // FILE_set_current's work on a std::string result.
-int set_current(const char *text, std::string &result);
+int64_t set_current(const char *text, std::string &result);
 
 }  // namespace kvz_names
 

@@ -23,7 +23,7 @@ class CurrentFile : public NamesTest {
     return name.substr(name.rfind('/') + 1);
   }
 
-  static int32_t seconds(int year, int month, int day, int hour, int minute = 0) {
+  static int64_t seconds(int year, int month, int day, int hour, int minute = 0) {
     DateRec d{year, month, day, -9999, -9999, hour, minute, 0};
     return DATE_num_sec(&d);
   }
