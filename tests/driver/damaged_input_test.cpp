@@ -121,7 +121,12 @@ TEST(DamagedHeaderFile, OffsetsPastTheEndOrBackwards) {
   EXPECT_EQ(converted.status, 0) << converted.err;
   EXPECT_EQ(converted.err, "e.grb: grid 2: no GRIB product at or after offset 99999999, where the header file puts it\n");
   // Grids 0, 1 and (back at the start) 3 are converted.
-  const auto written = run_program({"-fp", etc, "-me", "out2", "kvz_00000000.grd"}, env, dir.path());
+  const std::string creating = "Creating grid file: ";
+  const size_t at = converted.out.find(creating);
+  ASSERT_NE(at, std::string::npos) << converted.out;
+  const size_t start = at + creating.size();
+  const std::string out = converted.out.substr(start, converted.out.find('\n', start) - start);
+  const auto written = run_program({"-fp", etc, "-me", "out2", out}, env, dir.path());
   EXPECT_EQ(listed_grids(written.out), 3) << written.out;
 }
 
