@@ -30,12 +30,13 @@ int DATE_init(DateRec *date);                       // every field -9999; -1 wit
 int DATE_print(uint32_t level, const DateRec *date); // "y/m/d hh:mm:ss" through the message layer
 
 // ---- arithmetic --------------------------------------------------------------
-// Time values are seconds since 1970-01-01 00:00 UTC in 32 bits.
+// Time values are seconds since 1970-01-01 00:00 UTC in 64 bits, so times
+// after 2038 neither wrap nor go negative.
 int DATE_is_leap(int year);
-int32_t DATE_num_sec(DateRec *date);  // normalises the record in place first; 0 without a record
-int32_t DATE_num_sec_tm(const std::tm &t);
-int32_t DATE_get_time(int32_t *seconds);  // the current time, also stored when seconds is given
-int DATE_get_gmdate(const int32_t *seconds, DateRec *date);  // no seconds: the current time
+int64_t DATE_num_sec(DateRec *date);  // normalises the record in place first; 0 without a record
+int64_t DATE_num_sec_tm(const std::tm &t);
+int64_t DATE_get_time(int64_t *seconds);  // the current time, also stored when seconds is given
+int DATE_get_gmdate(const int64_t *seconds, DateRec *date);  // no seconds: the current time
 int DATE_get_current_str(char *buffer, size_t size);  // "12 JAN 10  12:30:45Z"
 const char *DATE_month_lower(int month);  // "jan" to "dec", "" outside 1 to 12
 int DATE_monday_julian(int year, int month, int day, int *julian);
@@ -56,7 +57,7 @@ int DATE_make_label_for_time(int time_code, int model_key, const DateRec *date, 
                              size_t size);
 int DATE_make_label_for_time_mod(int time_code, const char *model, const DateRec *date,
                                  char *buffer, size_t size);
-int DATE_make_label_for(int time_code, int model_key, int32_t seconds, char *buffer, size_t size);
+int DATE_make_label_for(int time_code, int model_key, int64_t seconds, char *buffer, size_t size);
 
 // Fixed-size text fields pass their bound along by themselves.
 template <size_t N> inline int DATE_fhour_label(char (&buffer)[N], int hours, int day_style) {
@@ -76,7 +77,7 @@ inline int DATE_make_label_for_time_mod(int time_code, const char *model, const 
   return DATE_make_label_for_time_mod(time_code, model, date, buffer, N);
 }
 template <size_t N>
-inline int DATE_make_label_for(int time_code, int model_key, int32_t seconds, char (&buffer)[N]) {
+inline int DATE_make_label_for(int time_code, int model_key, int64_t seconds, char (&buffer)[N]) {
   return DATE_make_label_for(time_code, model_key, seconds, buffer, N);
 }
 

@@ -21,7 +21,6 @@ constexpr int num_day[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 3
 constexpr int num_day_leap[13] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366};
 
 constexpr int64_t seconds_per_day = 86400;
-constexpr int64_t seconds_per_common_year = 31536000;
 
 const int *days_table(int year) { return DATE_is_leap(year) ? num_day_leap : num_day; }
 
@@ -61,16 +60,23 @@ int DATE_is_leap(int year) {
   return year % 400 == 0 ? 1 : 0;
 }
 
-// Every fourth year counts as a leap year here, which holds from 1901 to 2099:
-// the normalised years start at 1950.
+// Days from 1970-01-01 to the first of the month, in the Gregorian calendar
+// (so 2100 is a common year and the result agrees with gmtime for every year).
+int64_t days_to_month(int64_t year, int month) {
+  if (month <= 2) --year;
+  const int64_t era = (year >= 0 ? year : year - 399) / 400;
+  const int64_t year_of_era = year - era * 400;
+  const int64_t day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5;
+  const int64_t day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  return era * 146097 + day_of_era - 719468;
+}
+
+// The day is added to the first of its month as it stands, so a day 0 is the
+// last day of the month before, as the normalised record allows.
 int64_t date_seconds(DateRec &d) {
   normalise(d);
-  const int64_t years = int64_t{d.year} - 1900;
-  int64_t leap_days = years / 4 - 17;
-  if (d.month <= 2 && years % 4 == 0) --leap_days;
-  return (int64_t{d.day} - 1) * seconds_per_day + int64_t{d.hour} * 3600 + int64_t{d.minute} * 60 +
-         d.second + int64_t{num_day[d.month - 1]} * seconds_per_day +
-         (int64_t{d.year} - 1970) * seconds_per_common_year + leap_days * seconds_per_day;
+  const int64_t days = days_to_month(d.year, d.month) + (int64_t{d.day} - 1);
+  return days * seconds_per_day + int64_t{d.hour} * 3600 + int64_t{d.minute} * 60 + d.second;
 }
 
 DateRec date_from_seconds(int64_t seconds) {
@@ -85,14 +91,12 @@ DateRec date_from_seconds(int64_t seconds) {
   return from_tm(t);
 }
 
-// Times past 2038 do not fit the 32-bit seconds; they wrap as the C library's
-// 32-bit times do (the conversion keeps the low 32 bits).
-int32_t DATE_num_sec(DateRec *date) {
+int64_t DATE_num_sec(DateRec *date) {
   if (date == nullptr) return 0;
-  return static_cast<int32_t>(static_cast<uint32_t>(date_seconds(*date)));
+  return date_seconds(*date);
 }
 
-int32_t DATE_num_sec_tm(const std::tm &t) {
+int64_t DATE_num_sec_tm(const std::tm &t) {
   DateRec d{};
   DATE_init(&d);
   d.year = t.tm_year;  // counted from 1900: normalised like a two-digit year
@@ -104,15 +108,15 @@ int32_t DATE_num_sec_tm(const std::tm &t) {
   return DATE_num_sec(&d);
 }
 
-int32_t DATE_get_time(int32_t *seconds) {
-  const int32_t now = static_cast<int32_t>(static_cast<uint32_t>(std::time(nullptr)));
+int64_t DATE_get_time(int64_t *seconds) {
+  const int64_t now = static_cast<int64_t>(std::time(nullptr));
   if (seconds != nullptr) *seconds = now;
   return now;
 }
 
-int DATE_get_gmdate(const int32_t *seconds, DateRec *date) {
+int DATE_get_gmdate(const int64_t *seconds, DateRec *date) {
   if (date == nullptr) return -1;
-  *date = date_from_seconds(seconds != nullptr ? int64_t{*seconds} : int64_t{std::time(nullptr)});
+  *date = date_from_seconds(seconds != nullptr ? *seconds : int64_t{std::time(nullptr)});
   return 0;
 }
 

@@ -15,8 +15,8 @@ const char *date_month_name(int month);
 const char *date_weekday_name(int weekday);
 
 // Normalises the record in place (two-digit years, out-of-range fields) and
-// returns its seconds since 1970.  Kept in 64 bits so that dates past 2038 and
-// out-of-range years never overflow; DATE_num_sec narrows the result.
+// returns its seconds since 1970 (Gregorian calendar, 64 bits: dates past 2038
+// and out-of-range years never overflow).
 int64_t date_seconds(DateRec &date);
 
 // All eight UTC fields of a time.  A time the C library cannot convert gives

@@ -246,7 +246,7 @@ int DATE_make_label_for_time_mod(int time_code, const char *model, const DateRec
 
 // A missing time code has no forecast hour: the label shows the reference time
 // itself rather than one 9999 hours before it.
-int DATE_make_label_for(int time_code, int model_key, int32_t seconds, char *buffer, size_t size) {
+int DATE_make_label_for(int time_code, int model_key, int64_t seconds, char *buffer, size_t size) {
   if (buffer == nullptr || size == 0) return -1;
   const TimeCode tc = split_code(time_code);
   const TimeOffset &p = tc.range > 5 ? tc.start : tc.end;
@@ -269,7 +269,7 @@ int DATE_make_label_for(int time_code, int model_key, int32_t seconds, char *buf
     out += " valid";
     plain_valid = true;
   }
-  const ValidTime v = valid_time(offset_seconds(int64_t{seconds}, tc.end));
+  const ValidTime v = valid_time(offset_seconds(seconds, tc.end));
   const DateRec &s = v.shown;
   const std::string hour = hour_of(v, v.utc.minute != 0 ? HourStyle::padded_minutes : HourStyle::padded);
   if (plain_valid) {

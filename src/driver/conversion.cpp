@@ -19,8 +19,13 @@ constexpr uint32_t kWarn = 0xC0;
 void output_start(const DateRec &date, const GridFileInfo &info, OutputFile &out) {
   if (!RES_get("out_file")) return;
   out.code = GRD_out_file(0);
+  // An input whose name gives no date names its output by the file's own
+  // reference time (the first product's), so that the conversions of two
+  // undated files do not meet under one zero-dated name.
+  DateRec when = date;
+  if (when.year == -9999 && info.date.year != -9999) when = info.date;
   std::string name;
-  FILE_set_date(&date, &name);
+  FILE_set_date(&when, &name);
   out.handle = GRD_open_out_file(name.c_str(), out.code);
   if (out.handle == -1) return;
   out.path = GRD_out_path(name.c_str());

@@ -8,9 +8,9 @@ namespace {
 
 constexpr uint32_t kOut1a = 0x1000, kOut2a = 0x10000, kOut3a = 0x100000;
 constexpr uint32_t kOut4a = 0x1000000, kOut4b = 0x2000000;
-// The header dump is switched on by out4 b; its lines show at out4 b as well as
-// at debug c, so the dump that "-me out4" asks for is seen.
-constexpr uint32_t kDump = kOut4b | 0x40000000;
+// The header dump is switched on by out4 b and printed at debug c, so it shows
+// only when both are asked for ("-me out4,+debugc").
+constexpr uint32_t kDump = 0x40000000;
 
 // The first 120 bytes of the grid's product, ten to a row; only the first four
 // are ever shown as characters.

@@ -41,8 +41,10 @@ int scan_header_file(FILE *fp, std::vector<int64_t> *recent) {
   return count;
 }
 
-// Appending: the lines already written are listed, and the grid of the last
-// one is read again without listing it, so that listing resumes after it.
+// Appending: the lines already written are listed as grids 0 to count-1, and
+// the grid of the last one is read again, as the grid count-1 it is, without
+// listing it.  Listing resumes after it with the number count, the number the
+// index gives the line written for it, so "#n" later selects the grid shown as n.
 int resume_after(int handle, const std::string &name, GridRecord &grid, HeaderWriter &out) {
   MESS_print(kMess, "Appending to header file: %s\n", name.c_str());
   FILE *in = FILE_open(name.c_str(), "r");
@@ -54,11 +56,11 @@ int resume_after(int handle, const std::string &name, GridRecord &grid, HeaderWr
   out.fp = FILE_open(name.c_str(), "a");
   if (!out.fp) cannot_write(name);
   if (recent.empty()) return 0;  // nothing recorded yet: start from the beginning of the grid file
-  GRD_setpos_recorded(handle, recent, count);
-  int number = count;
+  GRD_setpos_recorded(handle, recent, count - 1);
+  int number = count - 1;
   GRD_read(handle, &grid, 1, &number);
   grid.values.clear();
-  return count + 1;
+  return count;
 }
 
 }  // namespace

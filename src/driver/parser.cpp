@@ -77,6 +77,21 @@ int open_grid_file(const std::string &name) {
   return handle;
 }
 
+// What the file says about itself.  A netCDF dataset whose description cannot
+// be read (its reader has said why) holds no grid that could be listed: the
+// run ends as for a file that cannot be read, not as a file of no grids.
+GridFileInfo read_file_info(int handle) {
+  GridFileInfo info{};
+  if (GRD_getinfo(handle, &info) != 0) {
+    const GridFile *f = GRD_get_gfile(handle);
+    if (f && f->type == GRD_NETCDF) {
+      GRD_close(handle);
+      KVZ_exit(12);
+    }
+  }
+  return info;
+}
+
 // Normal mode: read through the grid file's header file when there is one.
 void open_header_file(int handle, const DateRec &date) {
   std::string hdr_name;
@@ -101,8 +116,7 @@ int PARSER_main(int argc, char **argv) {
   GridRecord grid{};
   GRD_init(&grid);
   const int handle = open_grid_file(name);
-  GridFileInfo info{};
-  GRD_getinfo(handle, &info);
+  const GridFileInfo info = read_file_info(handle);
 
   int grid_number = 0;
   int type_wanted = -9999;

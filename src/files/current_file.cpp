@@ -3,8 +3,8 @@
 // "la-1d".  The time is stepped by the period of the current template and the
 // name is made with FILE_set_date.
 #include <cctype>
+#include <cinttypes>
 #include <cstdlib>
-#include <limits>
 
 #include "config/config.h"
 #include "files/files.h"
@@ -16,16 +16,9 @@ constexpr uint32_t kDebug = 0xF0000000;
 constexpr int kDefaultTries = 500;
 constexpr int kMaxDigits = 9;  // numbers in a selection are cut here: no overflow
 
-int32_t to_time(int64_t seconds) {
-  if (seconds < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  if (seconds > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(seconds);
-}
-
 DateRec date_of(int64_t seconds) {
-  const int32_t t = to_time(seconds);
   DateRec d{};
-  DATE_get_gmdate(&t, &d);
+  DATE_get_gmdate(&seconds, &d);
   return d;
 }
 
@@ -147,9 +140,9 @@ bool apply_offset(const char *&p, int sign, int64_t &seconds, bool first) {
   }
   const int64_t offset = sign * (int64_t{hours} * 3600 + int64_t{days} * 86400 + int64_t{minutes} * 60);
   seconds += offset;
-  MESS_print(kDebug, "%s:%d %d %d %d\n", first ? "CUR1" : "CUR2", to_time(offset), days, hours, minutes);
-  if (first) MESS_print(kDebug, "CUR1:%s %d\n", p, to_time(seconds));
-  else MESS_print(kDebug, "CUR2:%d\n", to_time(seconds));
+  MESS_print(kDebug, "%s:%" PRId64 " %d %d %d\n", first ? "CUR1" : "CUR2", offset, days, hours, minutes);
+  if (first) MESS_print(kDebug, "CUR1:%s %" PRId64 "\n", p, seconds);
+  else MESS_print(kDebug, "CUR2:%" PRId64 "\n", seconds);
   return true;
 }
 
@@ -175,14 +168,14 @@ void search_latest(const char *&p, int sign, int64_t &seconds) {
     if (!from_template || period <= 0) break;
     seconds += sign * int64_t{period};
   }
-  MESS_print(kDebug, "LATEST: %s %s %d\n", p, name.c_str(), to_time(seconds));
+  MESS_print(kDebug, "LATEST: %s %s %" PRId64 "\n", p, name.c_str(), seconds);
 }
 
 }  // namespace
 
 namespace kvz_names {
 
-int set_current(const char *text, std::string &result) {
+int64_t set_current(const char *text, std::string &result) {
   template_state().filename_type = 0;
   const char *p = text ? text : "la";
   int64_t seconds = fit_fixed_fields(base_time(p));
@@ -200,17 +193,16 @@ int set_current(const char *text, std::string &result) {
   MESS_print(kDebug, "%d %d %d %d\n", d.year, d.day, d.hour, d.minute);
   FILE_set_date(&d, &result);
   const int64_t period = template_state().late_off;
-  const int64_t t = to_time(seconds);
-  if (period <= 0) return to_time(t);
-  const int64_t rounded = t / period * period;
-  return to_time(rounded > t ? rounded - period : rounded);
+  if (period <= 0) return seconds;
+  const int64_t rounded = seconds / period * period;
+  return rounded > seconds ? rounded - period : rounded;
 }
 
 }  // namespace kvz_names
 
-int32_t FILE_set_current(const char *text, std::string *result) {
+int64_t FILE_set_current(const char *text, std::string *result) {
   std::string name;
-  const int32_t t = kvz_names::set_current(text, name);
+  const int64_t t = kvz_names::set_current(text, name);
   if (result) *result = name;
   return t;
 }

@@ -57,15 +57,21 @@ std::string select_by_time(const char *selection) {
   return name;
 }
 
-// The file an answer names.  An answer that names an existing file is that
-// file, even when it begins like a selection ("latest.grb").
+// The file an answer names.  The selections keep their meaning even when a
+// file of that name exists ("latest.grb" selects by time; "./latest.grb" or
+// "@latest.grb" names the file).  Without a template a selection can make no
+// name, and the answer is taken as a file name.  An empty answer names
+// standard input.
 std::string answer_to_name(const std::string &answer) {
-  std::string name;
-  if (!kvz_names::names_existing_object(answer)) {
+  const bool selection = answer[0] == '#' || kvz_names::starts_with_nocase(answer, "cu") ||
+                         kvz_names::starts_with_nocase(answer, "la");
+  if (selection && !kvz_names::convention().empty()) {
+    kvz_names::warn_selection_over_file(answer);
     if (answer[0] == '#') return select_by_time(answer.c_str());
     if (kvz_names::starts_with_nocase(answer, "cu")) return select_by_time(answer.c_str() + 2);
     if (kvz_names::starts_with_nocase(answer, "la")) return select_by_time(answer.c_str());
   }
+  std::string name;
   FILE_set_file(answer.c_str(), &name);
   return name;
 }
@@ -77,7 +83,7 @@ std::string answer_to_name(const std::string &answer) {
 }
 
 // Asks up to four times.  "list" shows the files again without using a try;
-// an empty answer names no file (it would mean standard input).
+// an empty line names standard input, while the end of input ends the run.
 int ask(const char *prompt, std::string *result) {
   MESS_print(kPrint, "List of available files:\n");
   FILE_list_file();
@@ -94,10 +100,6 @@ int ask(const char *prompt, std::string *result) {
       continue;
     }
     ++tries;
-    if (text.empty()) {
-      MESS_print(kWarn, "No file name given\n");
-      continue;
-    }
     const std::string name = answer_to_name(text);
     give_result(name, result);
     if (FILE_exist(name.c_str())) return 1;

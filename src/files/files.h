@@ -90,7 +90,7 @@ int FILE_get_date(DateRec *date);
 // ---- current file selection and the input file dialogue -------------------------
 // Selects a file by time ("cu", "la", "#YYYYMMDDHH", offsets); returns the time
 // in seconds rounded down to the template's period.
-int32_t FILE_set_current(const char *text, std::string *result);
+int64_t FILE_set_current(const char *text, std::string *result);
 int FILE_get_file(const char *prompt, std::string *result);
 int FILE_list_file();
 void FILE_names_reset();  // back to the start-up state (tests)

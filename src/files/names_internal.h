@@ -33,6 +33,10 @@ struct TemplateState {
   bool header = false;         // a header file name is being made
   std::string filename;        // the current data file name
   int filename_type = 0;       // 1: taken as given, 0: made from the template
+  // The current name is not the one the template makes of its date (a match
+  // that gave up, or one that rewrote the name): names made from that date,
+  // such as its header file's, would belong to another file.
+  bool off_template = false;
 };
 TemplateState &template_state();
 
@@ -63,13 +67,18 @@ std::string resource_text(const std::string &name);
 // (standard stream names do not count).
 bool names_existing_object(const std::string &name);
 
+// A typed name that starts like a time selection ('#', "cu", "la") is one
+// even when a file of that name exists; the user is told so, with the
+// way to name the file instead.
+void warn_selection_over_file(const std::string &name);
+
 // Case-insensitive helpers for the selection words.
 bool starts_with_nocase(const std::string &text, const char *prefix);
 bool equals_nocase(const std::string &text, const char *word);
 
 // ---- selection (current_file.cpp) --------------------------------------------
 // FILE_set_current's work on a std::string result.
-int set_current(const char *text, std::string &result);
+int64_t set_current(const char *text, std::string &result);
 
 }  // namespace kvz_names
 

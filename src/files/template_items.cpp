@@ -84,6 +84,12 @@ bool names_existing_object(const std::string &name) {
   return !FILE_is_stdio(name.c_str()) && FILE_exist(name.c_str());
 }
 
+void warn_selection_over_file(const std::string &name) {
+  if (!names_existing_object(name)) return;
+  MESS_print(0xC0, "%s: taken as a selection by time; the file of that name is ./%s\n", name.c_str(),
+             name.c_str());
+}
+
 bool starts_with_nocase(const std::string &text, const char *prefix) {
   return strncasecmp(text.c_str(), prefix, strlen(prefix)) == 0;
 }

@@ -1,7 +1,8 @@
 // Completing a file name as the user typed it: the name is matched against the
 // current template, which supplies directories, keys and the literal text the
 // user left out, and the date fields are read out of it.  A name that names an
-// existing file is always used as typed.
+// existing file is used as typed, unless it is one of the words or selections
+// that have a meaning of their own.
 #include <cctype>
 
 #include "config/config.h"
@@ -271,21 +272,21 @@ bool only_directory_added(const std::string &completed, const std::string &typed
 }
 
 // The name the template makes of a typed name.  A name that names an existing
-// file is used as typed; its date is read when the template reproduces it.  A
-// name that does not fit the template is used as typed, or with the template's
-// directory when the file is found there; its date is then not known.
+// file is used as typed.  A name that does not fit the template is used as
+// typed, or with the template's directory when the file is found there.  The
+// date fields read before a match gave up stay known (a name made from them
+// writes zeros, or "xxx" for a month name, for the fields that were not read).
 std::string complete(const std::string &name, bool exists) {
   kvz_names::TemplateState &ts = kvz_names::template_state();
   Matcher matcher(kvz_names::convention(), name);
   const std::string completed = matcher.run();
+  ts.off_template = !matcher.clean() || (exists && !only_directory_added(completed, name));
   if (exists) {
     ts.filename_type = 1;
-    if (!matcher.clean() || !only_directory_added(completed, name)) ts.file_date = ts.fixed;
     return name;
   }
   if (matcher.clean()) return completed;
   ts.filename_type = 1;
-  ts.file_date = ts.fixed;
   if (only_directory_added(completed, name) && FILE_exist(completed.c_str())) return completed;
   return name;
 }
@@ -346,34 +347,36 @@ void cut_suffix(std::string &name) {
   name.resize(cut);
 }
 
+// The words and marks with a meaning ("exit", '@', the standard streams, the
+// '#', "cu" and "la" selections, "none") keep it even when a file of that name
+// exists; "./name" or "@name" names such a file.
 std::string choose(const std::string &name) {
   kvz_names::TemplateState &ts = kvz_names::template_state();
   const std::string &conv = kvz_names::convention();
-  if (FILE_is_stdio(name.c_str())) return "-";
-  const bool exists = kvz_names::names_existing_object(name);
-  if (!exists && kvz_names::equals_nocase(name, "exit")) KVZ_exit(0);
-  if (!exists && name[0] == '@') {
+  if (kvz_names::equals_nocase(name, "exit")) KVZ_exit(0);
+  if (name[0] == '@') {
     ts.filename_type = 1;
     return name.substr(1);
   }
-  const bool usable = !conv.empty() && !FILE_is_stdio(conv.c_str()) &&
-                      !(FILE_fullpath(conv.c_str()) && FILE_fullpath(name.c_str()));
-  if (exists && usable) return complete(name, true);
-  if (exists) {
-    ts.filename_type = 1;
-    return name;
-  }
+  if (FILE_is_stdio(name.c_str())) return "-";
   if (conv.empty()) {
     ts.filename_type = 1;
     return name;
   }
   if (FILE_is_stdio(conv.c_str())) return "-";
+  const bool selection = name[0] == '#' || kvz_names::starts_with_nocase(name, "cu") ||
+                         kvz_names::starts_with_nocase(name, "la");
+  if (selection) kvz_names::warn_selection_over_file(name);
   if (name[0] == '#') return select_current(name.c_str());
   if (kvz_names::starts_with_nocase(name, "cu")) return select_current(name.c_str() + 2);
   if (kvz_names::starts_with_nocase(name, "la")) return select_current(name.c_str());
   if (kvz_names::equals_nocase(name, "none")) return name;
-  if (!usable) return name;
-  return complete(name, false);
+  const bool exists = kvz_names::names_existing_object(name);
+  if (FILE_fullpath(conv.c_str()) && FILE_fullpath(name.c_str())) {
+    if (exists) ts.filename_type = 1;
+    return name;
+  }
+  return complete(name, exists);
 }
 
 }  // namespace
@@ -384,6 +387,7 @@ int FILE_set_file(const char *typed, std::string *result) {
   // A name that names an existing file keeps every character, markers included.
   if (!kvz_names::names_existing_object(name)) cut_suffix(name);
   ts.file_date = ts.fixed;
+  ts.off_template = false;
   const std::string chosen = choose(name);
   ts.filename = chosen;
   if (result) *result = chosen;

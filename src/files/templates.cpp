@@ -248,20 +248,23 @@ int FILE_set_date(const DateRec *date, std::string *result) {
     return 1;
   }
   ts.filename = kvz_names::Expander(source, extracted).run(tmpl);
+  ts.off_template = false;
   if (result) *result = ts.filename;
   return 0;
 }
 
-// Header files of grid files whose date is unknown, or whose convention has no
-// header template, sit beside the grid file under its name with ".hdr" added;
-// so does one whose template would name the grid file itself.
+// Header files of grid files whose date is unknown, whose name is not the one
+// the template makes (its date may be partial, or belong to another file's
+// name), or whose convention has no header template, sit beside the grid file
+// under its name with ".hdr" added; so does one whose template would name the
+// grid file itself.
 int FILE_hdr_set_date(const DateRec *date, std::string *result) {
   kvz_names::TemplateState &ts = kvz_names::state;
   const DateRec when = date ? *date : ts.file_date;
   const std::string beside = kvz_names::header_beside(ts.filename);
   const std::string &conv = kvz_names::convention();
   std::string made;
-  if (when.year != kMissing && !conv.empty() && !FILE_is_stdio(conv.c_str()) &&
+  if (when.year != kMissing && !ts.off_template && !conv.empty() && !FILE_is_stdio(conv.c_str()) &&
       !kvz_names::header_convention().empty()) {
     const std::string filename = ts.filename;
     const int filename_type = ts.filename_type;

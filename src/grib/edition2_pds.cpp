@@ -109,7 +109,7 @@ bool interval_end(const Ed2Section &s, int at, const DateRec &base, TimeOffset *
   to.minute = s.u8(at + 5);
   to.second = s.u8(at + 6);
   if (!valid_date(from) || !valid_date(to)) return false;
-  end->seconds = int64_t{DATE_num_sec(&to)} - int64_t{DATE_num_sec(&from)};
+  end->seconds = DATE_num_sec(&to) - DATE_num_sec(&from);
   return true;
 }
 

@@ -132,7 +132,7 @@ bool position(int handle, GridFile *f, GridState &s, int n, Bulletin *b, int *va
 
 // The reference time of the "6" and "7" groups in seconds, and the date
 // record (full year); 0 and a missing date when a part is missing.
-int32_t reference_time(const Bulletin &b, DateRec *date) {
+int64_t reference_time(const Bulletin &b, DateRec *date) {
   DATE_init(date);
   if (b.year == -9999 || b.month == -9999 || b.day == -9999 || b.hour == -9999) return 0;
   date->year = b.year;
@@ -153,7 +153,7 @@ void fill_record(const Bulletin &b, int var, GridRecord *g, int mode) {
   g->time = VAR_hour_code(b.fhour);
   g->var = var;
   g->units[0] = '\0';
-  const int32_t seconds = reference_time(b, &g->base_date);
+  const int64_t seconds = reference_time(b, &g->base_date);
   VAR_make_datatype(g->time, g->ltype, g->level, g->var, g->units, g->info);
   DATE_make_label_for(g->time, g->model, seconds, g->datim);
   bulletin_domain(b.quadrant, &g->domain);

@@ -221,10 +221,10 @@ bool probe(const GridFile *f, const Field &fd, int64_t k, GridRecord *g) {
 }
 
 // Seconds of the reference date, made plausible; 0 when the dataset has none.
-int32_t reference_seconds(const GridFile *f, DateRec *date) {
+int64_t reference_seconds(const GridFile *f, DateRec *date) {
   if (!grid_nc_reference_date(f, true, date)) return 0;
-  // Years the date arithmetic counts correctly; others stand for 1980.
-  if (date->year < 1900 || date->year > 2099) date->year = 1980;
+  // Years a label can show with four digits; others stand for 1980.
+  if (date->year < 1900 || date->year > 9999) date->year = 1980;
   if (date->month < 1 || date->month > 12) date->month = 1;
   if (date->day < 1 || date->day > 31) date->day = 1;
   if (date->hour < 0 || date->hour > 23) date->hour = 0;
@@ -232,7 +232,7 @@ int32_t reference_seconds(const GridFile *f, DateRec *date) {
   return DATE_num_sec(date);
 }
 
-void make_labels(const GridFile *f, const Field &fd, int32_t seconds, GridRecord *g) {
+void make_labels(const GridFile *f, const Field &fd, int64_t seconds, GridRecord *g) {
   if (fd.code == 0 && f->var_name[0] && strcmp(fd.name, f->var_name) == 0) {
     std::string long_name, units;
     grid_nc_text_att(f->ncid, fd.varid, "long_name", &long_name);
@@ -305,7 +305,7 @@ int grid_read_netcdf_foreign(int handle, GridRecord *grid, int mode, int *grid_n
     grid_nc_give_up(f);
     return -1;
   }
-  const int32_t seconds = reference_seconds(f, &grid->base_date);
+  const int64_t seconds = reference_seconds(f, &grid->base_date);
   const char *qp = getenv("GRIBQP");
   if (fd.code == 50 && qp) grid->time += atoi(qp);
   grid->time = VAR_hour_code(grid->time);  // the files count forecast hours

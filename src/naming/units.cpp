@@ -122,7 +122,6 @@ bool find_conversion(const std::string &from, const std::string &to, float &scal
   scale = 1.0f;
   offset = 0.0f;
   cvt.clear();
-  if (!load_table()) return false;
   for (const UnitConversion &entry : state.table) {
     if (strcasecmp(entry.from.c_str(), from.c_str()) != 0 || strcasecmp(entry.to.c_str(), to.c_str()) != 0) continue;
     units_parse_conversion(entry.cvt, scale, offset);
@@ -152,8 +151,10 @@ float UNIT_cvt(float x, const char *from, const char *to) {
   // conversion as it was.
   if (strcasecmp(from_name.c_str(), to_name.c_str()) == 0) return x * in.factor / out.factor;
 
-  // A pair the table does not list (or a missing table) converts by the
-  // factors alone.
+  // Without the table no conversion between different units is known: the
+  // result is 0 and nothing is kept, so the next value tries the table again.
+  if (!load_table()) return 0.0f;
+  // A pair the table does not list converts by the factors alone.
   find_conversion(from_name, to_name, state.scale, state.offset, state.cvt);
   copy_text(state.in, source);
   copy_text(state.out, target);

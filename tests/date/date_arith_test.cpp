@@ -45,7 +45,7 @@ TEST(DateArith, LeapYears) {
 TEST(DateArith, SecondsOfFullDates) {
   struct Case {
     DateRec date;
-    int32_t seconds;
+    int64_t seconds;
   };
   const Case cases[] = {
       {make_date(1970, 1, 1), 0},
@@ -56,6 +56,14 @@ TEST(DateArith, SecondsOfFullDates) {
       {make_date(2012, 1, 10, 12), 1326196800},
       {make_date(1950, 1, 1), -631152000},
       {make_date(2038, 1, 19, 3, 14, 7), 2147483647},
+      // Past 2038 the count goes on: no wrap to 1901, no negative times.
+      {make_date(2038, 1, 19, 3, 14, 8), 2147483648},
+      {make_date(2040, 1, 1), 2208988800},
+      {make_date(2106, 2, 7, 6, 28, 16), 4294967296},
+      // 2100 is a common year, 2400 a leap year.
+      {make_date(2100, 2, 28), 4107456000},
+      {make_date(2100, 3, 1), 4107542400},
+      {make_date(2400, 2, 29), 13574563200},
   };
   for (const Case &c : cases) {
     DateRec d = c.date;
@@ -101,7 +109,7 @@ TEST(DateArith, SecondsOfCLibraryTime) {
 
 TEST(DateArith, UtcFieldsOfSeconds) {
   struct Case {
-    int32_t seconds;
+    int64_t seconds;
     DateRec date;
   };
   const Case cases[] = {
@@ -111,6 +119,8 @@ TEST(DateArith, UtcFieldsOfSeconds) {
       {1356998399, {2012, 12, 31, 366, 1, 23, 59, 59}},
       {-1, {1969, 12, 31, 365, 3, 23, 59, 59}},
       {2147483647, {2038, 1, 19, 19, 2, 3, 14, 7}},
+      {2147483648, {2038, 1, 19, 19, 2, 3, 14, 8}},
+      {4107542400, {2100, 3, 1, 60, 1, 0, 0, 0}},
   };
   for (const Case &c : cases) {
     DateRec d{};
@@ -122,12 +132,12 @@ TEST(DateArith, UtcFieldsOfSeconds) {
 }
 
 TEST(DateArith, CurrentTime) {
-  int32_t stored = 0;
-  const int32_t now = DATE_get_time(&stored);
+  int64_t stored = 0;
+  const int64_t now = DATE_get_time(&stored);
   EXPECT_EQ(stored, now);
   DateRec d{};
   ASSERT_EQ(DATE_get_gmdate(nullptr, &d), 0);
-  const int32_t back = DATE_num_sec(&d);
+  const int64_t back = DATE_num_sec(&d);
   EXPECT_GE(back, now);
   EXPECT_LE(back, now + 2);
 

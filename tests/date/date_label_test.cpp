@@ -229,7 +229,7 @@ TEST_F(DateLabel, ValidTimeFromReferenceSeconds) {
   write_model_table(dir);
   struct Case {
     int code;
-    int32_t seconds;
+    int64_t seconds;
     int result;
     const char *text;
   };
@@ -243,6 +243,9 @@ TEST_F(DateLabel, ValidTimeFromReferenceSeconds) {
       // a missing code shows the reference time itself
       {-9999, jan10_2012, 0, "NAM valid 00Z TUE 10 JAN 12"},
       {-9999, -86400, 0, "NAM valid 00Z WED 31 DEC 69"},
+      // reference times past 2038 and 2100
+      {12, 2208988800, 0, "12 hour NAM valid 12Z SUN  1 JAN 40"},
+      {24, 4107456000, 0, "24 hour NAM valid 00Z MON  1 MAR 00"},
       // no reference time
       {0, 0, -1, "NAM analysis"},
       {12, 0, -1, "12 hour NAM"},

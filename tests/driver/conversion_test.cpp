@@ -184,6 +184,22 @@ TEST_F(ConversionTest, SelectionsPickTheGridsTheRulesSelect) {
   EXPECT_EQ(count(run({"-gt", "255", "-me", "out3", src_ + "+::hh"}).out, "     Model:"), 26);
 }
 
+// Inputs whose names carry no date name their output by their own reference
+// time, so converting a second undated file does not meet the first's output.
+TEST_F(ConversionTest, UndatedInputsAreNamedByTheirReferenceTime) {
+  const std::string eta = std::string(KVZ_TESTDATA) + "/generated/eta_ed1.grib1";
+  if (kvztest::read_file(eta).empty()) GTEST_SKIP() << "generated test data not present";
+  const auto gfs_run = run({"-of", "kvzb", dir.write("a.grb", kvztest::read_file(src_))});
+  const auto eta_run = run({"-of", "kvzb", dir.write("b.grb", kvztest::read_file(eta))});
+  ASSERT_EQ(gfs_run.status, 0) << gfs_run.err;
+  ASSERT_EQ(eta_run.status, 0) << eta_run.err;
+  EXPECT_EQ(created(gfs_run), dir.file("kvz_06031612.grd"));  // 12Z 16 MAR 06
+  EXPECT_EQ(created(eta_run), dir.file("kvz_04120812.grd"));  // 12Z 8 DEC 04
+  EXPECT_EQ(eta_run.err, "");
+  EXPECT_EQ(read_all(dir.file("kvz_06031612.grd")).size(), read_all(src_).size());
+  EXPECT_EQ(read_all(dir.file("kvz_04120812.grd")).size(), read_all(eta).size());
+}
+
 TEST_F(ConversionTest, ExistingOutputIsNotOverwrittenUnasked) {
   const auto first = run({"-of", "kvzb", src_ + "#0"});
   const std::string out = created(first);

@@ -83,17 +83,17 @@ TEST_P(DamagedInputTest, CutProductIsReportedOnceAfterTheGridsBeforeIt) {
   }
   for (const size_t cut : cuts) {
     SCOPED_TRACE("cut " + std::to_string(cut) + " bytes into the third product");
-    dir.write("cut.grb", bytes.substr(0, third + cut));
+    dir.write("torn.grb", bytes.substr(0, third + cut));
     for (const char *level : {"out2", "out4"}) {
-      const auto r = run({"-me", level, "cut.grb"});
+      const auto r = run({"-me", level, "torn.grb"});
       EXPECT_EQ(r.status, 0);
       EXPECT_EQ(listed_grids(r.out), 2) << r.out;
-      const std::string report = "cut.grb: grid 2: Damaged GRIB product at offset " + std::to_string(third) + ": ";
+      const std::string report = "torn.grb: grid 2: Damaged GRIB product at offset " + std::to_string(third) + ": ";
       EXPECT_EQ(r.err.rfind(report, 0), 0u) << r.err;
       EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
     // Converting decodes every value of the grids before the cut.
-    const auto converted = run({"-pf", "over", "-of", "kvzb", "cut.grb"});
+    const auto converted = run({"-pf", "over", "-of", "kvzb", "torn.grb"});
     EXPECT_EQ(converted.status, 0) << converted.err;
   }
 }
@@ -121,7 +121,12 @@ TEST(DamagedHeaderFile, OffsetsPastTheEndOrBackwards) {
   EXPECT_EQ(converted.status, 0) << converted.err;
   EXPECT_EQ(converted.err, "e.grb: grid 2: no GRIB product at or after offset 99999999, where the header file puts it\n");
   // Grids 0, 1 and (back at the start) 3 are converted.
-  const auto written = run_program({"-fp", etc, "-me", "out2", "kvz_00000000.grd"}, env, dir.path());
+  const std::string creating = "Creating grid file: ";
+  const size_t at = converted.out.find(creating);
+  ASSERT_NE(at, std::string::npos) << converted.out;
+  const size_t start = at + creating.size();
+  const std::string out = converted.out.substr(start, converted.out.find('\n', start) - start);
+  const auto written = run_program({"-fp", etc, "-me", "out2", out}, env, dir.path());
   EXPECT_EQ(listed_grids(written.out), 3) << written.out;
 }
 
@@ -147,19 +152,19 @@ TEST(DamagedTextInput, CutFilesSayWhichGridIsDamaged) {
   };
   const std::vector<Case> cases = {
       {"values cut", two.substr(0, second + 180), {"-pf", "over", "-of", "kvz"}, 2,
-       "cut.grd: grid 1: Damaged grid file: the values end after 5 of 6; the rest are missing\n"},
+       "torn.grd: grid 1: Damaged grid file: the values end after 5 of 6; the rest are missing\n"},
       {"projection cut", two.substr(0, second + 40), {}, 1,
-       "cut.grd: grid 1: Damaged grid file: no grid size can be read from its projection line\n"},
+       "torn.grd: grid 1: Damaged grid file: no grid size can be read from its projection line\n"},
       {"bulletin cut", bulletins.substr(0, 2000), {}, 1,
-       "cut.grd: grid 1: Damaged GRID bulletin at offset 1901: the bulletin ends in row 1 of 15 after 5 values\n"},
+       "torn.grd: grid 1: Damaged GRID bulletin at offset 1901: the bulletin ends in row 1 of 15 after 5 values\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     kvztest::TempDir dir;
-    dir.write("cut.grd", c.bytes);
+    dir.write("torn.grd", c.bytes);
     std::vector<std::string> args = {"-fp", std::string(KVZ_SOURCE_DIR) + "/etc/", "-me", "out2"};
     args.insert(args.end(), c.options.begin(), c.options.end());
-    args.push_back("cut.grd");
+    args.push_back("torn.grd");
     const auto r = run_program(args, {"kvzdefault=" + dir.path()}, dir.path());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(listed_grids(r.out), c.listed) << r.out;
@@ -202,34 +207,34 @@ TEST_P(CutInsideAStreamTest, ReportedOnceAndNothingElseLost) {
   }
   const size_t tag = frames[0].size() + frames[1].find("GRIB");
   const std::string cut = frames[1].substr(0, frames[1].find("GRIB") + products[1].size() / 2);
-  runner.write("cut.grb", frames[0] + cut + frames[2] + frames[3]);
+  runner.write("torn.grb", frames[0] + cut + frames[2] + frames[3]);
   runner.write("clean.grb", frames[0] + frames[2] + frames[3]);
 
-  const auto listed = runner.run({"-me", "out2", "cut.grb"});
+  const auto listed = runner.run({"-me", "out2", "torn.grb"});
   const auto clean = runner.run({"-me", "out2", "clean.grb"});
   EXPECT_EQ(listed.status, 0);
   const auto grids = feedtest::grid_lines(listed.out);
   EXPECT_EQ(grids, feedtest::grid_lines(clean.out));
   const size_t before = feedtest::grid_lines(runner.run({"-me", "out2", runner.write("first.grb", frames[0])}).out).size();
-  EXPECT_EQ(listed.err, "cut.grb: grid " + std::to_string(before) + ": Damaged GRIB product at offset " +
+  EXPECT_EQ(listed.err, "torn.grb: grid " + std::to_string(before) + ": Damaged GRIB product at offset " +
                             std::to_string(tag) + ": no end section \"7777\" where its length of " +
                             std::to_string(products[1].size()) + " bytes ends; the product is cut short\n");
 
   // Raw copies hold the whole products with their frames, the cut one never.
-  EXPECT_EQ(runner.raw_copy("cut.grb"), frames[0] + frames[2] + frames[3]);
+  EXPECT_EQ(runner.raw_copy("torn.grb"), frames[0] + frames[2] + frames[3]);
   // The values converted are those of the stream without the cut product.
   const auto kvzb = [&](const char *file) {
     return runner.created(runner.run({"-pf", "over", "-me", "out1", "-of", "kvzb", file}));
   };
   const std::string values = kvzb("clean.grb");
   ASSERT_FALSE(values.empty());
-  EXPECT_EQ(kvzb("cut.grb"), values);
+  EXPECT_EQ(kvzb("torn.grb"), values);
 
   // The header file has a line for every grid and none for the cut product;
   // its offsets are those of the clean stream, moved by the bytes cut short.
-  ASSERT_EQ(runner.run({"-pf", "over", "-ou", "hdrfile", "cut.grb"}).status, 0);
+  ASSERT_EQ(runner.run({"-pf", "over", "-ou", "hdrfile", "torn.grb"}).status, 0);
   ASSERT_EQ(runner.run({"-pf", "over", "-ou", "hdrfile", "clean.grb"}).status, 0);
-  const auto index = feedtest::lines(runner.read("cut.grb.hdr"));
+  const auto index = feedtest::lines(runner.read("torn.grb.hdr"));
   const auto clean_index = feedtest::lines(runner.read("clean.grb.hdr"));
   ASSERT_EQ(index.size(), clean_index.size());
   for (size_t i = 0; i < index.size(); ++i) {
@@ -239,9 +244,9 @@ TEST_P(CutInsideAStreamTest, ReportedOnceAndNothingElseLost) {
     EXPECT_EQ(index[i].substr(8), clean_index[i].substr(8));
   }
   // Through its header file the cut stream lists and converts the same.
-  EXPECT_EQ(feedtest::grid_lines(runner.run({"-me", "out2", "cut.grb"}).out),
+  EXPECT_EQ(feedtest::grid_lines(runner.run({"-me", "out2", "torn.grb"}).out),
             feedtest::grid_lines(runner.run({"-me", "out2", "clean.grb"}).out));
-  EXPECT_EQ(kvzb("cut.grb"), values);
+  EXPECT_EQ(kvzb("torn.grb"), values);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,6 +2,7 @@
 // extending it after new products arrived.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 
 #include "../test_support.h"
@@ -31,6 +32,13 @@ class HeaderModeTest : public ::testing::Test {
     std::vector<std::string> out;
     std::istringstream in(text);
     for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+  }
+  // The listing lines of grids ("%3d: " and the labels).
+  static std::vector<std::string> grid_lines(const std::string &text) {
+    std::vector<std::string> out;
+    for (const std::string &l : lines(text))
+      if (l.size() > 5 && l.compare(3, 2, ": ") == 0 && isdigit(static_cast<unsigned char>(l[2]))) out.push_back(l);
     return out;
   }
   kvztest::TempDir dir;
@@ -66,12 +74,25 @@ TEST_F(HeaderModeTest, WritesReadsBackAndAppends) {
   EXPECT_NE(r.out.find("Appending to header file: g.grb.hdr\nScanning for end of header file...\n"),
             std::string::npos);
   EXPECT_NE(r.out.find("   2:  " + std::to_string(offsets_[2])), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("  4: "), std::string::npos);  // the first new grid
-  EXPECT_EQ(r.out.find("  3: "), std::string::npos);
-  EXPECT_NE(r.out.find("  6: "), std::string::npos);
+  // The new grids carry the numbers the index gives them: 3 to 5.
+  const auto listed = grid_lines(r.out);
+  ASSERT_EQ(listed.size(), 3u) << r.out;
+  EXPECT_EQ(listed[0].substr(0, 5), "  3: ");
+  EXPECT_EQ(listed[2].substr(0, 5), "  5: ");
   index = lines(kvztest::read_file(dir.file("g.grb.hdr")));
   ASSERT_EQ(index.size(), 6u);
+  EXPECT_EQ(std::stol(index[3]), static_cast<long>(offsets_[3]));
   EXPECT_EQ(std::stol(index[5]), static_cast<long>(offsets_[5]));
+  // A grid picked by a number shown while extending is the grid shown, through the index or not.
+  for (const std::string &shown : listed) {
+    const std::string number = std::to_string(std::stoi(shown));
+    for (const char *use : {"usehdr", "nohdr"}) {
+      SCOPED_TRACE(shown + " " + use);
+      const auto picked = run({"-pa", use, "-me", "out2", "-gn", "#" + number, "g.grb"});
+      ASSERT_EQ(picked.status, 0) << picked.err;
+      EXPECT_EQ(grid_lines(picked.out), std::vector<std::string>{shown});
+    }
+  }
 }
 
 TEST_F(HeaderModeTest, AppendingAfterALaterFieldOfAMessage) {

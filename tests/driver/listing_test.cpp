@@ -48,28 +48,42 @@ TEST_F(ListingTest, DefaultLevelListsNumberDateAndDescription) {
 TEST_F(ListingTest, HigherLevelsAddModelKeysProjectionAndDump) {
   const std::string f = generated("gfs_ed1.grib1");
   if (!kvztest::read_file(f).size()) GTEST_SKIP() << "generated test data not present";
+  const std::string description =
+      "  0: GFS analysis for 1200Z 16 MAR 06-10 mb Geopotential height (m)\n"
+      "     Model: GFS  Time: init         Level: 10mb         Variable: HGT     Units: m\n"
+      "     Model: 96 Ltype: 100 Level: 10 Var: 7 [m] Hour: 0 Grid: 255\n"
+      "     Proj: latlon:::::,0.000,178.750,144,73,2.5000,2.5000\n";
+  const std::string dump =
+      "     HEADER DUMP:\n"
+      "           0   1   2   3   4   5   6   7   8   9\n"
+      "      00:  G   R   I   B  [00][52][74][01][00][00]\n"
+      "      10: [1C][02][07][60][FF][80][07][64][00][0A]\n"
+      "      20: [06][03][10][0C][00][01][00][00][00][00]\n"
+      "      30: [00][00][15][00][00][00][00][00][20][00]\n"
+      "      40: [FF][00][00][90][00][49][01][5F][90][00]\n"
+      "      50: [00][00][80][81][5F][90][05][74][7C][09]\n"
+      "      60: [C4][09][C4][00][00][00][00][00][00][52]\n"
+      "      70: [2C][08][80][04][44][6C][FC][FD][10][82]\n"
+      "      80: [8E][82][8E][82][8E][82][8E][82][8E][82]\n"
+      "      90: [8E][82][8E][82][8E][82][8E][82][8E][82]\n"
+      "     100: [8E][82][8E][82][8E][82][8E][82][8E][82]\n"
+      "     110: [8E][82][8E][82][8E][82][8E][82][8E][82]\n";
+  const auto first_grid = [](const std::string &out) {
+    const std::string first = out.substr(out.find("  0: "));
+    return first.substr(0, first.find("  1: "));
+  };
+  // The dump is switched on by out4 b and printed at debug c: out4 alone leaves it out.
   const auto r = run_program(args({"-me", "out4", f}), env());
   EXPECT_EQ(r.status, 0);
-  const std::string first = r.out.substr(r.out.find("  0: "));
-  EXPECT_EQ(first.substr(0, first.find("  1: ")),
-            "  0: GFS analysis for 1200Z 16 MAR 06-10 mb Geopotential height (m)\n"
-            "     Model: GFS  Time: init         Level: 10mb         Variable: HGT     Units: m\n"
-            "     Model: 96 Ltype: 100 Level: 10 Var: 7 [m] Hour: 0 Grid: 255\n"
-            "     Proj: latlon:::::,0.000,178.750,144,73,2.5000,2.5000\n"
-            "     HEADER DUMP:\n"
-            "           0   1   2   3   4   5   6   7   8   9\n"
-            "      00:  G   R   I   B  [00][52][74][01][00][00]\n"
-            "      10: [1C][02][07][60][FF][80][07][64][00][0A]\n"
-            "      20: [06][03][10][0C][00][01][00][00][00][00]\n"
-            "      30: [00][00][15][00][00][00][00][00][20][00]\n"
-            "      40: [FF][00][00][90][00][49][01][5F][90][00]\n"
-            "      50: [00][00][80][81][5F][90][05][74][7C][09]\n"
-            "      60: [C4][09][C4][00][00][00][00][00][00][52]\n"
-            "      70: [2C][08][80][04][44][6C][FC][FD][10][82]\n"
-            "      80: [8E][82][8E][82][8E][82][8E][82][8E][82]\n"
-            "      90: [8E][82][8E][82][8E][82][8E][82][8E][82]\n"
-            "     100: [8E][82][8E][82][8E][82][8E][82][8E][82]\n"
-            "     110: [8E][82][8E][82][8E][82][8E][82][8E][82]\n");}
+  EXPECT_EQ(first_grid(r.out), description);
+  const auto dumped = run_program(args({"-me", "out4,+debugc", f}), env());
+  EXPECT_EQ(dumped.status, 0);
+  // Other debug c traces (the decoder's) follow the dump.
+  EXPECT_EQ(first_grid(dumped.out).substr(0, description.size() + dump.size()), description + dump);
+  // Debug c without out4 b shows no dump.
+  const auto no_switch = run_program(args({"-me", "out3,+debugc", f}), env());
+  EXPECT_EQ(no_switch.out.find("HEADER DUMP"), std::string::npos);
+}
 
 // The offsets at which the grids of a file of bare, contiguous products start.
 std::vector<long> product_offsets(const std::string &bytes) {

@@ -23,7 +23,7 @@ class CurrentFile : public NamesTest {
     return name.substr(name.rfind('/') + 1);
   }
 
-  static int32_t seconds(int year, int month, int day, int hour, int minute = 0) {
+  static int64_t seconds(int year, int month, int day, int hour, int minute = 0) {
     DateRec d{year, month, day, -9999, -9999, hour, minute, 0};
     return DATE_num_sec(&d);
   }
@@ -149,20 +149,28 @@ TEST_F(CurrentFile, PromptAnswers) {
   const char *prompt = "Enter the grid filename: ";
   std::string name;
 
-  answers("nofile\n\nla\n");
+  answers("nofile\nla\n");
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
   EXPECT_EQ(FILE_get_file(prompt, &name), 1);
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "File not found: nofile\nNo file name given\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "File not found: nofile\n");
   EXPECT_EQ(name, dir.file("eta_24010509.grb"));
   EXPECT_EQ(out, "List of available files:\n" + dir.path() + "/eta_24010509.grb\n\n" + prompt + prompt +
-                     prompt + "Current filename: " + name + "\n");
+                     "Current filename: " + name + "\n");
 
-  // A name that begins like a selection but names a file is that file.
+  // An empty answer names standard input.
+  answers("\n");
+  EXPECT_EQ(FILE_get_file(prompt, &name), 1);
+  EXPECT_EQ(name, "-");
+
+  // A selection keeps its meaning when a file of that name exists; "./" names the file.
   answers("latest.grb\n");
   EXPECT_EQ(FILE_get_file(prompt, &name), 1);
-  EXPECT_EQ(name, "latest.grb");
+  EXPECT_EQ(name, dir.file("eta_24010509.grb"));
+  answers("./latest.grb\n");
+  EXPECT_EQ(FILE_get_file(prompt, &name), 1);
+  EXPECT_EQ(name, "./latest.grb");
 
   answers("cu-3\n");
   EXPECT_EQ(FILE_get_file(prompt, &name), 1);
@@ -185,7 +193,13 @@ TEST_F(CurrentFile, PromptGivesUp) {
   std::string name;
   answers("a\nb\nc\nd\ne.grb\n");
   EXPECT_EXIT(FILE_get_file(prompt, &name), testing::ExitedWithCode(10), "File not found: d\n$");
+  // "exit" and "list" keep their meaning when files of those names exist.
+  data_file("exit");
+  data_file("list");
+  const kvztest::WorkingDirectory here(dir.path());
   answers("exit\n");
+  EXPECT_EXIT(FILE_get_file(prompt, &name), testing::ExitedWithCode(0), "");
+  answers("list\nexit\n");
   EXPECT_EXIT(FILE_get_file(prompt, &name), testing::ExitedWithCode(0), "");
   // The end of the input ends the dialogue.
   answers("a\n");
@@ -231,4 +245,17 @@ TEST(CurrentFileProgram, NoInputEndsThePrompt) {
       << r.err;
   r = kvztest::run_program({"-ba"}, env, dir.path(), "");
   EXPECT_EQ(r.status, 10);
+}
+
+// An empty answer at the prompt reads the grids from standard input.
+TEST(CurrentFileProgram, EmptyAnswerReadsStandardInput) {
+  kvztest::TempDir dir;
+  const std::string grids = kvztest::read_file(std::string(KVZ_SOURCE_DIR) + "/fuzz/corpus/grid_file/two_grids");
+  ASSERT_FALSE(grids.empty());
+  const auto r = kvztest::run_program({"-fp", std::string(KVZ_SOURCE_DIR) + "/etc/"}, {"kvzdefault=" + dir.path()},
+                                      dir.path(), "\n" + grids);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Reading from grid file:-\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  0: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  1: "), std::string::npos) << r.out;
 }

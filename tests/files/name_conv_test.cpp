@@ -224,7 +224,8 @@ TEST_F(NameConv, ShippedConventionsKeepExistingNames) {
   RES_put("grid_path", "/data/grids");
   for (const char *set : {"grib_ngm", "grib_eta", "grib_sst", "grd_grib"}) {
     convention(shipped(), set);
-    for (const char *name : {"data/gfs.grb", "grib_ngm.grb", "latest.grb", "cu.grb"}) {
+    // Names that start like a time selection are written with "./".
+    for (const char *name : {"data/gfs.grb", "grib_ngm.grb", "./latest.grb", "./cu.grb"}) {
       EXPECT_EQ(typed(name), name) << set;
       EXPECT_EQ(file_date().year, -9999) << set << " " << name;
       // Its index sits beside it.

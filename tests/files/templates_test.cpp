@@ -112,8 +112,10 @@ TEST_F(Templates, CompletesTypedNamesAndReadsTheirDates) {
       {"@{/fixed/}eta_%h.grb", "eta_12.grb", "/fixed/eta_12.grb", -9999, -9999, -9999, 12},
       {"@%G/eta_%y*", "eta_24whatever", "/data/eta_24whatever", 2024, -9999, -9999, -9999},
       {"@eta/%y%m%d%h.grb", "eta/24010512.grb", "eta/24010512.grb", 2024, 1, 5, 12},
-      // Names that do not fit are used as typed, date unknown.
-      {"@%G/eta_%y%m%d%h.grb", "eta_2401xx12.grb", "eta_2401xx12.grb", -9999, -9999, -9999, -9999},
+      // Names that do not fit are used as typed; the date fields read before
+      // the match gave up stay known.
+      {"@%G/eta_%y%m%d%h.grb", "eta_2401xx12.grb", "eta_2401xx12.grb", 2024, 1, -9999, -9999},
+      {"@%G/eta_%Y%b%d.grb", "eta_2024xyz05.grb", "eta_2024xyz05.grb", 2024, -9999, -9999, -9999},
       {"@%G/eta_%y%m%d%h.grb", "data/gfs.grb", "data/gfs.grb", -9999, -9999, -9999, -9999},
       {"@%G/%q_%y.grb", "x_24.grb", "x_24.grb", -9999, -9999, -9999, -9999},  // key q is empty
       {"@/data/eta_%y.grb", "/x/y.grb", "/x/y.grb", -9999, -9999, -9999, -9999},
@@ -129,6 +131,15 @@ TEST_F(Templates, CompletesTypedNamesAndReadsTheirDates) {
     EXPECT_EQ(d.day, c.day);
     EXPECT_EQ(d.hour, c.hour);
   }
+}
+
+TEST_F(Templates, PartialMatchKeepsItsDateForNamesMadeFromIt) {
+  RES_put("grid_path", "/data");
+  FILE_set_name("@%G/eta_%Y%b%d.grb");
+  EXPECT_EQ(typed("eta_2024xyz05.grb"), "eta_2024xyz05.grb");
+  std::string name;
+  EXPECT_EQ(FILE_set_date(nullptr, &name), 0);
+  EXPECT_EQ(name, "./eta_2024xxx00.grb");  // beside the name as typed; the month not read writes "xxx"
 }
 
 TEST_F(Templates, ExtensionReadFromTheName) {
@@ -177,14 +188,42 @@ TEST_F(Templates, ExistingFilesAreOpenedAsTyped) {
   EXPECT_EQ(FILE_hdr_set_date(nullptr, &header), 1);
   EXPECT_EQ(header, "./eta_24010513.hdr");
 
-  // A name the template would rewrite: opened as typed, date unknown.
+  // A name the template would rewrite: opened as typed with the date read;
+  // its index is beside it, not the one the template names (eta's).
   EXPECT_EQ(typed("ngm_24010512.grb"), "ngm_24010512.grb");
-  EXPECT_EQ(file_date().year, -9999);
+  EXPECT_EQ(file_date().year, 2024);
+  EXPECT_EQ(file_date().hour, 12);
   EXPECT_EQ(FILE_hdr_set_date(nullptr, &header), 1);
   EXPECT_EQ(header, "ngm_24010512.grb.hdr");
+  // So is the index of a name whose match gave up after reading part of a date.
+  data_file("eta_2401xx12.grb");
+  EXPECT_EQ(typed("eta_2401xx12.grb"), "eta_2401xx12.grb");
+  EXPECT_EQ(file_date().year, 2024);
+  EXPECT_EQ(FILE_hdr_set_date(nullptr, &header), 1);
+  EXPECT_EQ(header, "eta_2401xx12.grb.hdr");
+}
 
-  // A name that starts like a selection.
-  EXPECT_EQ(typed("la.grb"), "la.grb");
+// Words and marks with a meaning keep it when a file of that name exists;
+// "./" or '@' names the file.
+TEST_F(Templates, SelectionsWinOverFilesOfTheSameName) {
+  RES_put("grid_path", dir.path().c_str());
+  dir.write("name_conv", "grib_eta %G/eta_%y%m%d%6h.grb %G/eta_%y%m%d%h.hdr\n");
+  FILE_set_name("grib_eta");
+  setenv("kvzcurtime", "202401051420", 1);
+  for (const char *word : {"la.grb", "cu", "#2024010512", "exit", "@x", "none", "eta_24010512.grb"}) data_file(word);
+  const kvztest::WorkingDirectory here(dir.path());
+  const std::string at12 = dir.path() + "/eta_24010512.grb";
+  EXPECT_EQ(typed("cu"), at12);
+  EXPECT_EQ(typed("#2024010512"), at12);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(typed("la.grb"), at12);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "la.grb: taken as a selection by time; the file of that name is ./la.grb\n");
+  EXPECT_EQ(typed("./la.grb"), "./la.grb");
+  EXPECT_EQ(typed("@la.grb"), "la.grb");
+  EXPECT_EQ(typed("@x"), "x");
+  EXPECT_EQ(typed("none"), "none");
+  EXPECT_EXIT(typed("exit"), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Templates, HeaderFileNames) {

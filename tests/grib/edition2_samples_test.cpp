@@ -195,7 +195,7 @@ long long valid_time(const GridRecord &g) {
   DateRec d = g.base_date;
   if (d.minute == DATE_MISSING) d.minute = 0;
   d.second = 0;
-  const int32_t at = static_cast<int32_t>(DATE_num_sec(&d) + t.end.seconds);
+  const int64_t at = DATE_num_sec(&d) + t.end.seconds;
   DateRec v{};
   DATE_get_gmdate(&at, &v);
   return ((v.year * 100LL + v.month) * 100 + v.day) * 10000 + v.hour * 100 + v.minute;

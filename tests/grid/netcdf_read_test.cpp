@@ -232,6 +232,14 @@ TEST_F(NetcdfReadTest, DamagedDatasetsAreReportedWithTheirName) {
     const std::string who = c.getinfo == 0 ? "GRD_read: " : "GRD_getinfo: ";
     EXPECT_NE(back.err.find(who), std::string::npos) << back.err;
     EXPECT_NE(back.err.find(path + c.warning), std::string::npos) << back.err;
+    if (c.getinfo == 0) continue;
+    // Through the program a dataset that cannot be described ends as a file
+    // that cannot be read (status 12), not as a file of no grids.
+    const auto r = kvztest::run_program({"-fp", std::string(KVZ_SOURCE_DIR) + "/etc/", path},
+                                        {"kvzdefault=" + dir.path()}, dir.path());
+    EXPECT_EQ(r.status, 12) << r.err;
+    EXPECT_NE(r.err.find(path + c.warning), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("  0: "), std::string::npos) << r.out;
   }
 }
 

@@ -83,19 +83,23 @@ TEST_F(Units, TableIsReadOnce) {
   EXPECT_NEAR(UNIT_cvt(1, "Pa", "hPa"), 1, 1e-6);  // a pair the kept table does not list
 }
 
-TEST_F(Units, MissingTableKeepsTheValues) {
+TEST_F(Units, MissingTableGivesZeroForPairsThatNeedIt) {
   MESS_set(1, 0x80000000);
   testing::internal::CaptureStdout();
-  EXPECT_NEAR(UNIT_cvt(300, "K", "degC"), 300, 1e-3);
-  EXPECT_NEAR(UNIT_cvt(301, "K", "degC"), 301, 1e-3);  // kept: no second attempt
-  EXPECT_NEAR(UNIT_cvt(3, "10 K", "degC"), 30, 1e-3);  // a new pair tries again
+  EXPECT_EQ(UNIT_cvt(300, "K", "degC"), 0.0f);
+  EXPECT_EQ(UNIT_cvt(301, "K", "degC"), 0.0f);  // nothing kept: the table is tried again
+  EXPECT_EQ(UNIT_cvt(3, "10 K", "degC"), 0.0f);
+  // Pairs that need no table are converted as ever, silently.
+  EXPECT_NEAR(UNIT_cvt(1000, "100 Pa", "Pa"), 100000, 1e-3);
+  EXPECT_EQ(UNIT_cvt(5, "K", "k"), 5.0f);
+  EXPECT_EQ(UNIT_cvt(-9999, "K", "degC"), -9999.0f);
   const std::string out = testing::internal::GetCapturedStdout();
   const std::string message = "Unable to open units file: " + dir.file("units.lup") + "\n";
-  EXPECT_EQ(out, message + message);
+  EXPECT_EQ(out, message + message + message);
 
   dir.write("units.lup", "K degC -273.15\n");
-  EXPECT_NEAR(UNIT_cvt(30, "10 K", "degC"), 300, 1e-3);  // still the kept pair
-  EXPECT_NEAR(UNIT_cvt(300, "K", "degC"), 26.85f, 1e-3);  // found by the next pair that needs it
+  EXPECT_NEAR(UNIT_cvt(300, "K", "degC"), 26.85f, 1e-3);  // found by the next value that needs it
+  EXPECT_NEAR(UNIT_cvt(30, "10 K", "degC"), 26.85f, 1e-3);
 }
 
 // Every conversion of the shipped table has its inverse, and the pair gives
