@@ -99,8 +99,13 @@ int open_grid_file(const std::string &name) {
   return handle;
 }
 
+// A grid file read from a command ("|cmd") has no header file: the name formed
+// beside it would itself be a command, run to read or write the index.
+bool is_command(const std::string &name) { return !name.empty() && name[0] == '|'; }
+
 // Normal mode: read through the grid file's header file when there is one.
-void open_header_file(int handle, const DateRec &date) {
+void open_header_file(int handle, const std::string &name, const DateRec &date) {
+  if (is_command(name)) return;
   std::string hdr_name;
   if (FILE_hdr_set_date(&date, &hdr_name)) GRD_hdr_open(handle, hdr_name.c_str());
 }
@@ -133,10 +138,13 @@ int PARSER_main(int argc, char **argv) {
   HeaderWriter index;
   OutputFile out;
   index.no_source = run.no_source;
-  if (run.header_mode) {
+  if (run.header_mode && is_command(name)) {
+    MESS_print(0xC0, "No header file is written for the output of a command: %s\n", name.c_str());
+    KVZ_exit(12);
+  } else if (run.header_mode) {
     grid_number = header_file_start(handle, file_date, grid, index);
   } else {
-    open_header_file(handle, file_date);
+    open_header_file(handle, name, file_date);
     RES_getval("grid_type", &type_wanted, 2);
     selection = GRD_parse_params(FILE_get_ext_info(), &wanted, &type_wanted);
     if (selection == -9999 && type_wanted != -9999) selection = -1;
