@@ -7,31 +7,51 @@ PREFIX     ?= /usr/local
 KVZ_ETC    ?= $(PREFIX)/kvz/etc
 FUZZ_SECONDS ?= 60
 
-# Debian packages the build, the tests and the oracles need.
-DEB_PACKAGES = cmake g++ make pkg-config libgtest-dev libnetcdf-dev libopenjp2-7-dev libaec-dev libpng-dev \
-               libeccodes-tools python3-eccodes python3-numpy python3-grib netcdf-bin clang libclang-rt-14-dev
+# Debian packages the program needs to be built and run, and those only the
+# tests, the oracles they compare with, the fuzzers and the manual page check need.
+PROGRAM_PACKAGES = cmake g++ make pkg-config libnetcdf-dev libopenjp2-7-dev libaec-dev libpng-dev
+TEST_PACKAGES    = libgtest-dev libeccodes-tools python3-eccodes python3-numpy python3-grib netcdf-bin \
+                   clang libclang-rt-14-dev groff-base
+DEB_PACKAGES     = $(PROGRAM_PACKAGES) $(TEST_PACKAGES)
 
 TESTDATA   = $(BUILD)/testdata
-DEMO_FILE  = $(TESTDATA)/usr/share/doc/python-grib-doc/examples/CMC_reg_WIND_ISBL_300_ps60km_2010052400_P012.grib
+EXAMPLES   = $(TESTDATA)/usr/share/doc/python-grib-doc/examples
+DEMO_FILE  = $(EXAMPLES)/CMC_reg_WIND_ISBL_300_ps60km_2010052400_P012.grib
 
-.PHONY: all deps build build-asan build-fuzz testdata demo check test test-asan fuzz fuzz-corpus bench install clean
+.PHONY: all deps deps-program build build-program samples build-asan build-fuzz testdata demo check test test-asan fuzz fuzz-corpus bench install clean
 
 all: build
 
-deps:
-	@missing=""; for p in $(DEB_PACKAGES); do \
+# Installs those of the packages named in its argument that are missing.
+define install_missing
+	@missing=""; for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:$$missing"; \
 	  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
+endef
+
+deps:
+	$(call install_missing,$(DEB_PACKAGES))
+
+deps-program:
+	$(call install_missing,$(PROGRAM_PACKAGES))
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 
+# Everything, the test suites included (a build folder that "make demo" set
+# up without them gets them now).
 build: deps $(BUILD)/CMakeCache.txt
+	@if grep -q '^KVZ_TESTS:BOOL=OFF' $(BUILD)/CMakeCache.txt; then cmake -S . -B $(BUILD) -DKVZ_TESTS=ON; fi
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The program alone, with no test framework needed.
+build-program: deps-program
+	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DKVZ_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target rudevodu
 
 $(ASAN_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKVZ_SANITIZE=ON
@@ -76,18 +96,26 @@ fuzz: build-fuzz
 	if [ -n "$$failed" ]; then echo "Findings in:$$failed (see $(FUZZ_BUILD)/artifacts)"; exit 1; fi
 
 # Real GRIB products from a Debian documentation package; nothing of it is committed.
-testdata: $(TESTDATA)/.done
-$(TESTDATA)/.done: $(wildcard tests/oracle/*.py)
-	mkdir -p $(TESTDATA)
-	cd $(TESTDATA) && rm -f python-grib-doc_*.deb && apt-get download python-grib-doc
-	dpkg -x $(TESTDATA)/python-grib-doc_*.deb $(TESTDATA)
-	/usr/bin/python3 tests/oracle/make_samples.py $(TESTDATA)/usr/share/doc/python-grib-doc/examples \
-	  $(TESTDATA)/generated 2>/dev/null
+samples: $(TESTDATA)/.samples
+$(TESTDATA)/.samples:
+	@if [ ! -d $(EXAMPLES) ]; then \
+	  mkdir -p $(TESTDATA) && \
+	  (cd $(TESTDATA) && rm -f python-grib-doc_*.deb && apt-get download python-grib-doc) && \
+	  dpkg -x $(TESTDATA)/python-grib-doc_*.deb $(TESTDATA); \
+	fi
 	touch $@
 
-demo: build testdata
-	@echo "== rudevodu on $(DEMO_FILE)"
-	kvzdefault=$(CURDIR)/etc $(BUILD)/rudevodu -me out4 -fp $(CURDIR)/etc/ $(DEMO_FILE)
+# The samples and the reference files generated from them with ecCodes.
+testdata: $(TESTDATA)/.done
+$(TESTDATA)/.done: $(wildcard tests/oracle/*.py) | $(TESTDATA)/.samples
+	/usr/bin/python3 tests/oracle/make_samples.py $(EXAMPLES) $(TESTDATA)/generated 2>/dev/null
+	touch $@
+
+# The program as a user runs it: from another folder, with no option naming
+# where its tables are.
+demo: build-program samples
+	@echo "== cd / && $(abspath $(BUILD))/rudevodu -me out3 $(abspath $(DEMO_FILE))"
+	@cd / && $(abspath $(BUILD))/rudevodu -me out3 $(abspath $(DEMO_FILE))
 
 test: build testdata
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -102,8 +130,9 @@ bench: build
 	bench/run.sh $(BUILD)
 
 install: build
-	install -d $(PREFIX)/bin $(KVZ_ETC)
+	install -d $(PREFIX)/bin $(KVZ_ETC) $(PREFIX)/share/man/man1
 	install -m 755 $(BUILD)/rudevodu $(PREFIX)/bin/rudevodu
+	install -m 644 rudevodu.1 $(PREFIX)/share/man/man1/rudevodu.1
 	install -m 644 etc/* $(KVZ_ETC)/
 	{ printf '*file_path %s/\n' "$(KVZ_ETC)"; cat etc/kvz.cfg; } > $(KVZ_ETC)/kvz.cfg
 

@@ -85,6 +85,33 @@ void store_entry(const ResOption *opts, const char *name, const char *value) {
   }
 }
 
+#ifdef KVZ_SHIPPED_ETC
+// Whether an entry names a resource that an earlier place has set already.
+bool already_set(const char *entry) {
+  char bare[50];
+  DEF_parse_name(entry, bare);
+  return RES_get(bare) != nullptr;
+}
+
+// The folder of tables and definitions shipped with the source tree this
+// program was built from: the last place of the built-in path, so a program
+// run from its build folder finds its tables from any working folder.  Being
+// a fallback, it only fills what the places before it left unset (an
+// installed kvz.cfg or the user's own wins), and it stands for "file_path"
+// when none of them names where the tables are.
+void read_shipped_place(const ResOption *opts) {
+  const char *dir = KVZ_SHIPPED_ETC;
+  if (!FILE_is_dir(dir)) return;  // the source tree has moved or gone
+  if (DEF_open(dir) == 0) {
+    char name[50], value[200];
+    while (DEF_get(name, value) == 1)
+      if (!already_set(name)) store_entry(opts, name, value);
+  }
+  DEF_close();
+  if (!RES_get("file_path")) store_entry(opts, "*file_path", dir);
+}
+#endif
+
 void read_definition_files(const ResOption *opts) {
   const char *path = RES_get("default");
   int count = 0;
@@ -103,6 +130,9 @@ void read_definition_files(const ResOption *opts) {
     while (DEF_get(name, value) == 1) store_entry(opts, name, value);
     DEF_close();
   }
+#ifdef KVZ_SHIPPED_ETC
+  if (!path) read_shipped_place(opts);
+#endif
 }
 
 void read_environment(const ResOption *opts) {

@@ -66,11 +66,33 @@ void apply_parameters(RunSettings &run) {
     if (!strcasecmp(item.c_str(), "hdrfile")) run.header_mode = true;
 }
 
+// Bytes of an unknown file shown to the user: enough to recognise a web page,
+// a text or an archive by.
+constexpr size_t kShownBytes = 16;
+
+// Why a grid file could not be opened: the file itself cannot be read, or
+// its bytes are of no known kind (shown), or a file of a known kind failed.
+std::string open_failure_reason(const std::string &name) {
+  const std::string problem = FILE_read_problem(name.c_str());
+  if (!problem.empty()) return problem;
+  if (name[0] == '|') return "the command gave no grid file of a known kind";
+  switch (GRD_chktype(name.c_str())) {
+    case -1: {
+      const std::string head = FILE_head_text(name.c_str(), kShownBytes);
+      if (head.empty()) return "not a grid file of a known kind";
+      return "not a grid file of a known kind; it begins \"" + head + "\"";
+    }
+    case GRD_NETCDF: return "a netCDF file whose header cannot be read (damaged, or not the classic format)";
+    default: return "a grid file of a known kind that could not be opened";
+  }
+}
+
 int open_grid_file(const std::string &name) {
   int type = FLAG_get(17) == 23 ? GRD_GRIB : GRD_DETECT;
   const int handle = GRD_open(name.c_str(), 0, &type);
   if (handle == -1) {
     MESS_print(0xC0, "Unable to open grid file:%s\n", name.c_str());
+    MESS_print(0xC0, "%s: %s\n", name.c_str(), open_failure_reason(name).c_str());
     KVZ_exit(12);
   }
   MESS_print(0xF00, "Reading from grid file:%s\n", name.c_str());
@@ -92,8 +114,13 @@ GridFileInfo read_file_info(int handle) {
   return info;
 }
 
+// A grid file read from a command ("|cmd") has no header file: the name formed
+// beside it would itself be a command, run to read or write the index.
+bool is_command(const std::string &name) { return !name.empty() && name[0] == '|'; }
+
 // Normal mode: read through the grid file's header file when there is one.
-void open_header_file(int handle, const DateRec &date) {
+void open_header_file(int handle, const std::string &name, const DateRec &date) {
+  if (is_command(name)) return;
   std::string hdr_name;
   if (FILE_hdr_set_date(&date, &hdr_name)) GRD_hdr_open(handle, hdr_name.c_str());
 }
@@ -125,10 +152,13 @@ int PARSER_main(int argc, char **argv) {
   HeaderWriter index;
   OutputFile out;
   index.no_source = run.no_source;
-  if (run.header_mode) {
+  if (run.header_mode && is_command(name)) {
+    MESS_print(0xC0, "No header file is written for the output of a command: %s\n", name.c_str());
+    KVZ_exit(12);
+  } else if (run.header_mode) {
     grid_number = header_file_start(handle, file_date, grid, index);
   } else {
-    open_header_file(handle, file_date);
+    open_header_file(handle, name, file_date);
     RES_getval("grid_type", &type_wanted, 2);
     selection = GRD_parse_params(FILE_get_ext_info(), &wanted, &type_wanted);
     if (selection == -9999 && type_wanted != -9999) selection = -1;

@@ -37,6 +37,13 @@ int FILE_close(FILE *fp);  // closes what FILE_open opened: pipes with pclose, n
 // bytes before: 0 on success, -1 as fseeko fails.
 int FILE_seek(FILE *fp, int64_t offset);
 int FILE_overwrite(const char *path, int type);
+// Why a file cannot be read, in a few words ("no such file", "permission
+// denied", "a directory, not a file", "an empty file", or the system's reason);
+// "" when it can be read, and for the standard streams and command pipes.
+std::string FILE_read_problem(const char *name);
+// The first count bytes of a plain file as one line of text: printable
+// characters as they are, others escaped (\n, \t, \x00); "" when it cannot be read.
+std::string FILE_head_text(const char *name, size_t count);
 
 // ---- line readers ----------------------------------------------------------
 int fgetline(FILE *fp, char *buffer);  // buffer of at least 161 bytes

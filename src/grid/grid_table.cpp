@@ -51,6 +51,48 @@ bool grib_after_preamble(FILE *fp) {
   return false;
 }
 
+// Standard input and a command's output cannot be read again from an offset,
+// which the readers need (each grid is found again from its product's start,
+// and the first product is read once for the file's information), so they are
+// copied into an unnamed temporary file first and read from there.  None when
+// the copy cannot be made.
+FILE *spooled_copy(FILE *in) {
+  FILE *copy = tmpfile();
+  if (!copy) return nullptr;
+  std::vector<char> chunk(kStreamBuffer);
+  size_t n;
+  bool written = true;
+  while (written && (n = fread(chunk.data(), 1, chunk.size(), in)) > 0) written = fwrite(chunk.data(), 1, n, copy) == n;
+  if (!written || ferror(in) || fflush(copy) != 0 || fseeko(copy, 0, SEEK_SET) != 0) {
+    fclose(copy);
+    return nullptr;
+  }
+  return copy;
+}
+
+bool is_command(const char *path) { return path[0] == '|'; }
+
+// Opens a grid file to read; standard input and command output are copied first.
+FILE *open_for_reading(const char *path) {
+  FILE *fp = FILE_open(path, "r");
+  if (!fp || !(fp == stdin || is_command(path))) return fp;
+  FILE *copy = spooled_copy(fp);
+  if (fp != stdin) FILE_close(fp);
+  return copy;
+}
+
+// The kind of a file already open for reading, found from its first bytes.
+int detect_open_type(FILE *fp) {
+  unsigned char probe[kProbeSize] = {};
+  const size_t got = fread(probe, 1, sizeof probe, fp);
+  (void)got;  // a shorter file leaves the rest of the probe zero
+  int type = detect_type(probe);
+  if (type == -1 && grib_after_preamble(fp)) type = GRD_GRIB;
+  clearerr(fp);
+  fseeko(fp, 0, SEEK_SET);
+  return type;
+}
+
 // Opens or creates a netCDF dataset (classic format); -1 when that fails.
 // Failures come back as results, so a damaged file never ends the run inside
 // the library.  A dataset being written is closed at process exit if it is
@@ -114,15 +156,25 @@ int GRD_open(const char *path, int mode, int *type) {
   while (handle < GRD_MAX_FILES && slots[handle]) ++handle;
   if (handle == GRD_MAX_FILES || (mode != 0 && mode != 1)) return -1;
   auto file = std::make_unique<GridFile>();
+  // A command's output is taken once: its kind is found from the copy it is read from.
+  FILE *command_copy = nullptr;
   if (FILE_is_stdio(path)) {
     if (*type != GRD_KVZGRID && *type != GRD_KVZGRID_BIN && *type != GRD_GRIB) *type = GRD_KVZGRID;
+  } else if (mode == 0 && is_command(path)) {
+    command_copy = open_for_reading(path);
+    if (!command_copy) return -1;
+    if (*type == GRD_DETECT) *type = detect_open_type(command_copy);
+    if (!is_stream_type(*type)) {
+      fclose(command_copy);
+      return -1;
+    }
   } else if (*type == GRD_DETECT) {
     if (mode == 1) return -1;
     *type = GRD_chktype(path);
     if (*type == -1) return -1;
   }
   if (is_stream_type(*type)) {
-    file->fp = FILE_open(path, mode == 0 ? "r" : "w");
+    file->fp = command_copy ? command_copy : mode == 0 ? open_for_reading(path) : FILE_open(path, "w");
     if (!file->fp) return -1;
     // Grid files are read and written in long runs: a larger buffer than the
     // C library's page-sized one saves most of the system calls.  It must be

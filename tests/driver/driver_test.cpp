@@ -1,6 +1,7 @@
 // The program run as a user runs it: help, the banner, opening a grid file,
 // the failure status, and where its settings come from.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "../test_support.h"
 
@@ -53,7 +54,7 @@ TEST_F(DriverTest, HelpByAbbreviationAndEnvironment) {
 TEST_F(DriverTest, MissingFileEndsWithStatus12) {
   const auto r = run_program({"missing.grb"}, env(), dir.path());
   EXPECT_EQ(r.status, 12);
-  EXPECT_EQ(r.err, "Unable to open grid file:missing.grb\n");
+  EXPECT_EQ(r.err, "Unable to open grid file:missing.grb\nmissing.grb: no such file\n");
   EXPECT_NE(r.out.find("GRID FILE PARSER (Ver "), std::string::npos);
 }
 
@@ -61,7 +62,33 @@ TEST_F(DriverTest, UnknownKindEndsWithStatus12) {
   dir.write("notes.txt", "hello, this is no grid file\n");
   const auto r = run_program({"notes.txt"}, env(), dir.path());
   EXPECT_EQ(r.status, 12);
-  EXPECT_EQ(r.err, "Unable to open grid file:notes.txt\n");
+  EXPECT_EQ(r.err, "Unable to open grid file:notes.txt\n"
+                   "notes.txt: not a grid file of a known kind; it begins \"hello, this is n\"\n");
+}
+
+// The line after the failure says why, in the user's terms; unknown bytes are
+// shown escaped, so a control character cannot disturb the terminal.
+TEST_F(DriverTest, SaysWhyAFileCannotBeOpened) {
+  dir.write("empty.grb", "");
+  dir.write("page.grb", std::string("<html>\r\n\x1b[2J\0\xff tail", 18));
+  dir.write("bad.nc", "CDF\x01 not a header");
+  mkdir(dir.file("folder").c_str(), 0755);
+  const struct {
+    const char *name;
+    const char *reason;
+  } cases[] = {
+      {"missing.grb", "no such file"},
+      {"folder", "a directory, not a file"},
+      {"empty.grb", "an empty file"},
+      {"page.grb", "not a grid file of a known kind; it begins \"<html>\\r\\n\\x1b[2J\\x00\\xff t\""},
+      {"bad.nc", "a netCDF file whose header cannot be read (damaged, or not the classic format)"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto r = run_program({"-ba", c.name}, env(), dir.path());
+    EXPECT_EQ(r.status, 12);
+    EXPECT_EQ(r.err, std::string("Unable to open grid file:") + c.name + "\n" + c.name + ": " + c.reason + "\n");
+  }
 }
 
 TEST_F(DriverTest, OpensAGribFileBehindText) {
@@ -98,7 +125,7 @@ TEST_F(DriverTest, OpensAGribFileBehindALongPreamble) {
   EXPECT_EQ(r.out.substr(r.out.find("  0: ")), plain.out.substr(plain.out.find("  0: ")));
   const auto text = run_program({"names.txt"}, env(), dir.path());
   EXPECT_EQ(text.status, 12);
-  EXPECT_EQ(text.err, "Unable to open grid file:names.txt\n");
+  EXPECT_EQ(text.err.rfind("Unable to open grid file:names.txt\nnames.txt: not a grid file of a known kind", 0), 0u);
 }
 
 TEST_F(DriverTest, MessageLevelSources) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "../grib/grib_builder.h"
 #include "../test_support.h"
@@ -120,18 +122,37 @@ TEST_F(GridTableTest, OpenFailures) {
 }
 
 TEST_F(GridTableTest, StandardStreams) {
+  // Standard input comes from a file here (never a terminal to wait on), and
+  // is given back afterwards.
+  const int saved = dup(STDIN_FILENO);
+  ASSERT_GE(saved, 0);
+  FILE *in = fopen(dir.write("stdin", "KVZGRID\nfirst line\n").c_str(), "r");
+  ASSERT_NE(in, nullptr);
+  ASSERT_EQ(dup2(fileno(in), STDIN_FILENO), STDIN_FILENO);
+  clearerr(stdin);
   int type = 0;
   const int h = GRD_open("-", 0, &type);
   ASSERT_EQ(h, 0);
   EXPECT_EQ(type, GRD_KVZGRID);
-  EXPECT_EQ(GRD_get_gfile(h)->fp, stdin);
+  // Read from a copy, which can be read again from any offset.
+  FILE *copy = GRD_get_gfile(h)->fp;
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, stdin);
+  char line[32] = "";
+  ASSERT_NE(fgets(line, sizeof line, copy), nullptr);
+  EXPECT_STREQ(line, "KVZGRID\n");
+  EXPECT_EQ(fseeko(copy, 0, SEEK_SET), 0);
   type = GRD_GRIB;
-  const int g = GRD_open("", 0, &type);
+  const int g = GRD_open("", 0, &type);  // what is left of standard input: nothing
   EXPECT_EQ(type, GRD_GRIB);
   EXPECT_EQ(GRD_rewind(g), 0);
   EXPECT_EQ(GRD_close(h), 0);
   EXPECT_EQ(GRD_close(g), 0);
-  EXPECT_NE(fileno(stdin), -1);  // closing never closes the standard streams
+  EXPECT_NE(fcntl(STDIN_FILENO, F_GETFD), -1);  // closing never closes the standard streams
+  dup2(saved, STDIN_FILENO);
+  close(saved);
+  fclose(in);
+  clearerr(stdin);
 }
 
 TEST_F(GridTableTest, WritesStreamsAndNetcdf) {
