@@ -121,7 +121,12 @@ void fill_keys(const GridFile *f, const Field &fd, int64_t k, GridRecord *g) {
   } else {
     const int64_t t = k / fd.levels, z = k % fd.levels;
     source_and_model(f, t, g);
-    further(f, kNcLevelVar, z, &g->level);
+    double v = 0;
+    const int divisor = grid_nc_level_divisor(f);
+    // A level that is not a pressure cannot stand on an isobaric surface.
+    g->level = -9999;
+    if (divisor > 0 && grid_nc_value_at(f->ncid, f->var_id[kNcLevelVar], static_cast<size_t>(z), &v))
+      g->level = whole(v / divisor);
     g->ltype = 10;
     further(f, kNcHourVar, t, &g->time);
   }
@@ -232,14 +237,14 @@ int32_t reference_seconds(const GridFile *f, DateRec *date) {
   return DATE_num_sec(date);
 }
 
-void make_labels(const GridFile *f, const Field &fd, int32_t seconds, GridRecord *g) {
+void make_labels(const GridFile *f, const Field &fd, const OldCodes &old, int32_t seconds, GridRecord *g) {
   if (fd.code == 0 && f->var_name[0] && strcmp(fd.name, f->var_name) == 0) {
     std::string long_name, units;
     grid_nc_text_att(f->ncid, fd.varid, "long_name", &long_name);
     grid_nc_text_att(f->ncid, fd.varid, "units", &units);
     copy_text(g->info, (long_name + " (" + units + ")").c_str());
   } else {
-    VAR_make_datatype(g->time, g->ltype, g->level, g->var, g->units, g->info);
+    grid_old_codes_label(g, old);
   }
   DATE_make_label_for(g->time, GRD_model_key(g), seconds, g->datim);
 }
@@ -309,8 +314,13 @@ int grid_read_netcdf_foreign(int handle, GridRecord *grid, int mode, int *grid_n
   const char *qp = getenv("GRIBQP");
   if (fd.code == 50 && qp) grid->time += atoi(qp);
   grid->time = VAR_hour_code(grid->time);  // the files count forecast hours
+  // The layouts count in the old code space; the units the dataset states win
+  // over those of the code where the code does not say them.
+  std::string own;
+  const bool has_own = grid_nc_own_units(f->ncid, fd.varid, fd.name, &own);
+  const OldCodes old = grid_take_old_codes(f->path.c_str(), grid, has_own ? own.c_str() : nullptr);
   if (mode != 0) return 0;
-  make_labels(f, fd, seconds, grid);
+  make_labels(f, fd, old, seconds, grid);
   if (!read_values(f, fd, k, wrap, grid)) {
     grid_nc_give_up(f);
     return -1;
