@@ -180,6 +180,13 @@ int UNIT_parse(const char *label, char *name, size_t name_size, char *units, siz
 int UNIT_change(char *label, size_t size, const char *units);
 // Forgets the conversion table read and the last conversion (tests).
 void UNIT_reset();
+// Whether values in units `from` can be given in units `to`: an empty target
+// (nothing asked), the same unit name whatever the factors, or a pair the
+// table converts.  Values without units, and units the table does not relate,
+// cannot.  When the table cannot be read this is true and UNIT_cvt decides.
+bool UNIT_applies(const char *from, const char *to);
+// Forgets the table read for UNIT_applies (tests).
+void UNIT_applies_reset();
 
 template <size_t N, size_t M> int UNIT_parse(const char *label, char (&name)[N], char (&units)[M]) {
   return UNIT_parse(label, name, N, units, M);
