@@ -8,6 +8,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "config/config.h"
 #include "domain/domain.h"
@@ -33,6 +36,33 @@ struct Field {
   int64_t times = 1, levels = 1, grids = 1;
 };
 
+// A dimension that is none of x, y, level, time and the leading record
+// dimension "rtime" (a "plev" or "time" of another layout) would leave the
+// field's level or time unknown; its name, else empty.
+std::string foreign_dimension(const GridFile *f, const Field &fd) {
+  const int rtime = grid_nc_dim(f->ncid, "rtime");
+  for (size_t i = 0; i < fd.shape.dims.size(); ++i) {
+    const int d = fd.shape.dims[i];
+    const int at = static_cast<int>(i);
+    if (at == fd.x || at == fd.y || at == fd.z || at == fd.t || (rtime >= 0 && d == rtime)) continue;
+    char name[NC_MAX_NAME + 1] = "?";
+    nc_inq_dimname(f->ncid, d, name);
+    return name;
+  }
+  return "";
+}
+
+// The fields of a variable the layout cannot place hold no grids; each such
+// variable is reported once.
+void refuse_field(const GridFile *f, Field *fd, const std::string &dim) {
+  static std::set<std::pair<std::string, int>> reported;
+  fd->grids = 0;
+  if (reported.insert({f->path, fd->varid}).second)
+    grid_nc_warn(f->ncid, kRead,
+                 "the variable %s has the dimension %s, which is no level or forecast time of this layout; "
+                 "it is not read", fd->name, dim.c_str());
+}
+
 bool describe_field(const GridFile *f, int index, Field *fd) {
   *fd = Field{};
   fd->varid = f->var_id[index];
@@ -47,6 +77,8 @@ bool describe_field(const GridFile *f, int index, Field *fd) {
   if (fd->t >= 0) fd->times = static_cast<int64_t>(fd->shape.lengths[fd->t]);
   if (fd->z >= 0) fd->levels = static_cast<int64_t>(fd->shape.lengths[fd->z]);
   fd->grids = fd->times * fd->levels;
+  const std::string foreign = foreign_dimension(f, *fd);
+  if (!foreign.empty()) refuse_field(f, fd, foreign);
   return true;
 }
 

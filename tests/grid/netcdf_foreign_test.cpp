@@ -393,4 +393,33 @@ TEST_F(NetcdfForeignTest, OldCodesTakeThePackageVariablesUnitsAndLevels) {
   EXPECT_EQ(back.err.find(report, back.err.find(report) + 1), std::string::npos) << back.err;  // once
 }
 
+// A field over a dimension the layout does not know (another layout's "plev"
+// or "time") cannot be given its level or time: it is refused, reported once,
+// and the other fields are read.
+TEST_F(NetcdfForeignTest, FieldsOverOtherDimensionsAreRefused) {
+  const std::string path = dir.file("plev.nc");
+  {
+    NcBuilder b(path);
+    const int time = b.dim("time", 1), plev = b.dim("plev", 1), t = b.dim("frtime", 1);
+    const int y = b.dim("lat", 2), x = b.dim("lon", 2);
+    const int temp = b.var("t", NC_FLOAT, {time, plev, y, x}, "K");
+    const int rh = b.var("RH", NC_FLOAT, {t, y, x}, "%");
+    const int lat = b.var("lat", NC_FLOAT, {y}), lon = b.var("lon", NC_FLOAT, {x});
+    const int frtime = b.var("frtime", NC_INT, {t});
+    b.end();
+    b.put(temp, {1, 2, 3, 4});
+    b.put(rh, {50, 60, 70, 80});
+    b.put(lat, {0, 1});
+    b.put(lon, {0, 1});
+    b.put(frtime, {6});
+  }
+  const auto back = read_grids(path);
+  ASSERT_EQ(back.grids.size(), 1u);
+  EXPECT_EQ(back.grids[0].var, 52);
+  EXPECT_EQ(back.grids[0].time, 6);
+  const std::string report = path + ": the variable t has the dimension time, which is no level or forecast time";
+  ASSERT_NE(back.err.find(report), std::string::npos) << back.err;
+  EXPECT_EQ(back.err.find(report, back.err.find(report) + 1), std::string::npos) << back.err;  // once
+}
+
 }  // namespace
