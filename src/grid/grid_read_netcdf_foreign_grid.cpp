@@ -351,8 +351,9 @@ int grid_read_netcdf_foreign(int handle, GridRecord *grid, int mode, int *grid_n
   std::string own;
   const bool has_own = grid_nc_own_units(f->ncid, fd.varid, fd.name, &own);
   const OldCodes old = grid_take_old_codes(f->path.c_str(), grid, has_own ? own.c_str() : nullptr);
-  if (mode != 0) return 0;
+  // Labels are made for headers too: the codes alone cannot say that a code was unknown.
   make_labels(f, fd, old, seconds, grid);
+  if (mode != 0) return 0;
   if (!read_values(f, fd, k, wrap, grid)) {
     grid_nc_give_up(f);
     return -1;

@@ -388,6 +388,7 @@ TEST_F(NetcdfForeignTest, OldCodesTakeThePackageVariablesUnitsAndLevels) {
   EXPECT_EQ(back.grids[0].ltype, -9999);
   EXPECT_EQ(back.grids[0].var, 11);
   EXPECT_STREQ(back.grids[0].info, "Unknown level (old type 10) Temperature (K)");
+  EXPECT_STREQ(read_grids(heights, 1).grids[0].info, back.grids[0].info);  // headers alone say so too
   const std::string report = "level type 10 of the old tables with level -9999 has no package level";
   ASSERT_NE(back.err.find(report), std::string::npos) << back.err;
   EXPECT_EQ(back.err.find(report, back.err.find(report) + 1), std::string::npos) << back.err;  // once
