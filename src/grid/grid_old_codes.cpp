@@ -86,5 +86,3 @@ void grid_old_codes_label(GridRecord *g, const OldCodes &old) {
   }
   copy_text(g->info, label.c_str());
 }
-
-void grid_old_codes_reset() { reported().clear(); }

@@ -89,7 +89,5 @@ struct OldCodes {
 OldCodes grid_take_old_codes(const char *path, GridRecord *g, const char *units);
 // The description label of such a grid; unknown codes are named as such.
 void grid_old_codes_label(GridRecord *g, const OldCodes &old);
-// Forgets the codes reported (tests).
-void grid_old_codes_reset();
 
 #endif
