@@ -104,6 +104,14 @@ enum NcForeignSlot : int {
 enum NcForeignDim : int { kNcDimX, kNcDimY, kNcDimLevel, kNcDimTime };
 // The layout code in force while reading the variable of that name.
 int grid_nc_code_for_var(int code, const char *var_name);
+// The units a field variable's "units" attribute states in a spelling the
+// field table does not know: its code then stands for the variable's usual
+// units, which the values need not be in.  Empty when the text does not fit a
+// record's units.  false when the attribute is absent or a known spelling.
+bool grid_nc_own_units(int ncid, int varid, const char *name, std::string *units);
+// What the level variable counts in: 1 for mb (hPa, or no units given), 100
+// for Pa, 0 for anything that is not a pressure.
+int grid_nc_level_divisor(const GridFile *f);
 // The dataset's reference date: "year", "month", "day", "hour", else the text
 // variable "reftime" (decoded as a date label, or with `scan` as four numbers).
 // false when the dataset has neither.

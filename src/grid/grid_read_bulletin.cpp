@@ -143,7 +143,7 @@ int64_t reference_time(const Bulletin &b, DateRec *date) {
   return DATE_num_sec(date);
 }
 
-void fill_record(const Bulletin &b, int var, GridRecord *g, int mode) {
+void fill_record(const GridFile *f, const Bulletin &b, int var, GridRecord *g, int mode) {
   GRD_init(g);
   g->type = b.quadrant + 70;
   g->source = g->model = b.centre;
@@ -154,7 +154,8 @@ void fill_record(const Bulletin &b, int var, GridRecord *g, int mode) {
   g->var = var;
   g->units[0] = '\0';
   const int64_t seconds = reference_time(b, &g->base_date);
-  VAR_make_datatype(g->time, g->ltype, g->level, g->var, g->units, g->info);
+  // Bulletins count in the old code space: the variable's units are those of its code.
+  grid_old_codes_label(g, grid_take_old_codes(f->path.c_str(), g, nullptr));
   DATE_make_label_for(g->time, g->model, seconds, g->datim);
   bulletin_domain(b.quadrant, &g->domain);
   if (mode == 0) bulletin_values(b, var, &g->values);
@@ -194,7 +195,7 @@ int grid_read_bulletin(int handle, GridRecord *grid, int mode, int *grid_number)
   Bulletin b;
   int var = 0;
   if (!position(handle, f, s, n, &b, &var)) return -1;
-  fill_record(b, var, grid, mode);
+  fill_record(f, b, var, grid, mode);
   seek(f->fp, s.cur_pos);
   if (mode == 0) *grid_number = f->cur_grid;
   return 0;

@@ -69,6 +69,12 @@ int field_code(int ncid, int varid, const FieldRule &rule) {
   return rule.other;
 }
 
+// Spellings of pressure units in level variables, and the number of mb each counts.
+const UnitCode kLevelUnits[] = {
+    {"hPa", 1},       {"hectopascals", 1}, {"hectopascal", 1}, {"mb", 1}, {"millibars", 1},
+    {"millibar", 1},  {"mbar", 1},         {"Pa", 100},        {"pascals", 100}, {"pascal", 100},
+};
+
 // A dimension by its first name, else its second; length -1 when absent.
 void find_dim(GridFile *f, int entry, const char *first, const char *second) {
   size_t len = 0;
@@ -164,6 +170,25 @@ bool text_prefix(int ncid, int varid, size_t most, std::string *text) {
 }
 
 }  // namespace
+
+bool grid_nc_own_units(int ncid, int varid, const char *name, std::string *units) {
+  std::string text;
+  if (!grid_nc_text_att(ncid, varid, "units", &text)) return false;
+  if (const FieldRule *rule = field_rule(name))
+    for (const UnitCode &u : rule->units)
+      if (u.units && text == u.units) return false;
+  units->clear();
+  if (text.size() < sizeof(GridRecord::units)) *units = text;
+  return true;
+}
+
+int grid_nc_level_divisor(const GridFile *f) {
+  std::string text;
+  if (f->var_id[kNcLevelVar] < 0 || !grid_nc_text_att(f->ncid, f->var_id[kNcLevelVar], "units", &text)) return 1;
+  for (const UnitCode &u : kLevelUnits)
+    if (strcasecmp(text.c_str(), u.units) == 0) return u.code;
+  return 0;
+}
 
 int grid_nc_code_for_var(int code, const char *var_name) {
   const int last = code % 100;

@@ -8,6 +8,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "config/config.h"
 #include "domain/domain.h"
@@ -33,6 +36,33 @@ struct Field {
   int64_t times = 1, levels = 1, grids = 1;
 };
 
+// A dimension that is none of x, y, level, time and the leading record
+// dimension "rtime" (a "plev" or "time" of another layout) would leave the
+// field's level or time unknown; its name, else empty.
+std::string foreign_dimension(const GridFile *f, const Field &fd) {
+  const int rtime = grid_nc_dim(f->ncid, "rtime");
+  for (size_t i = 0; i < fd.shape.dims.size(); ++i) {
+    const int d = fd.shape.dims[i];
+    const int at = static_cast<int>(i);
+    if (at == fd.x || at == fd.y || at == fd.z || at == fd.t || (rtime >= 0 && d == rtime)) continue;
+    char name[NC_MAX_NAME + 1] = "?";
+    nc_inq_dimname(f->ncid, d, name);
+    return name;
+  }
+  return "";
+}
+
+// The fields of a variable the layout cannot place hold no grids; each such
+// variable is reported once.
+void refuse_field(const GridFile *f, Field *fd, const std::string &dim) {
+  static std::set<std::pair<std::string, int>> reported;
+  fd->grids = 0;
+  if (reported.insert({f->path, fd->varid}).second)
+    grid_nc_warn(f->ncid, kRead,
+                 "the variable %s has the dimension %s, which is no level or forecast time of this layout; "
+                 "it is not read", fd->name, dim.c_str());
+}
+
 bool describe_field(const GridFile *f, int index, Field *fd) {
   *fd = Field{};
   fd->varid = f->var_id[index];
@@ -47,6 +77,8 @@ bool describe_field(const GridFile *f, int index, Field *fd) {
   if (fd->t >= 0) fd->times = static_cast<int64_t>(fd->shape.lengths[fd->t]);
   if (fd->z >= 0) fd->levels = static_cast<int64_t>(fd->shape.lengths[fd->z]);
   fd->grids = fd->times * fd->levels;
+  const std::string foreign = foreign_dimension(f, *fd);
+  if (!foreign.empty()) refuse_field(f, fd, foreign);
   return true;
 }
 
@@ -121,7 +153,12 @@ void fill_keys(const GridFile *f, const Field &fd, int64_t k, GridRecord *g) {
   } else {
     const int64_t t = k / fd.levels, z = k % fd.levels;
     source_and_model(f, t, g);
-    further(f, kNcLevelVar, z, &g->level);
+    double v = 0;
+    const int divisor = grid_nc_level_divisor(f);
+    // A level that is not a pressure cannot stand on an isobaric surface.
+    g->level = -9999;
+    if (divisor > 0 && grid_nc_value_at(f->ncid, f->var_id[kNcLevelVar], static_cast<size_t>(z), &v))
+      g->level = whole(v / divisor);
     g->ltype = 10;
     further(f, kNcHourVar, t, &g->time);
   }
@@ -232,14 +269,14 @@ int64_t reference_seconds(const GridFile *f, DateRec *date) {
   return DATE_num_sec(date);
 }
 
-void make_labels(const GridFile *f, const Field &fd, int64_t seconds, GridRecord *g) {
+void make_labels(const GridFile *f, const Field &fd, const OldCodes &old, int64_t seconds, GridRecord *g) {
   if (fd.code == 0 && f->var_name[0] && strcmp(fd.name, f->var_name) == 0) {
     std::string long_name, units;
     grid_nc_text_att(f->ncid, fd.varid, "long_name", &long_name);
     grid_nc_text_att(f->ncid, fd.varid, "units", &units);
     copy_text(g->info, (long_name + " (" + units + ")").c_str());
   } else {
-    VAR_make_datatype(g->time, g->ltype, g->level, g->var, g->units, g->info);
+    grid_old_codes_label(g, old);
   }
   DATE_make_label_for(g->time, GRD_model_key(g), seconds, g->datim);
 }
@@ -309,8 +346,14 @@ int grid_read_netcdf_foreign(int handle, GridRecord *grid, int mode, int *grid_n
   const char *qp = getenv("GRIBQP");
   if (fd.code == 50 && qp) grid->time += atoi(qp);
   grid->time = VAR_hour_code(grid->time);  // the files count forecast hours
+  // The layouts count in the old code space; the units the dataset states win
+  // over those of the code where the code does not say them.
+  std::string own;
+  const bool has_own = grid_nc_own_units(f->ncid, fd.varid, fd.name, &own);
+  const OldCodes old = grid_take_old_codes(f->path.c_str(), grid, has_own ? own.c_str() : nullptr);
+  // Labels are made for headers too: the codes alone cannot say that a code was unknown.
+  make_labels(f, fd, old, seconds, grid);
   if (mode != 0) return 0;
-  make_labels(f, fd, seconds, grid);
   if (!read_values(f, fd, k, wrap, grid)) {
     grid_nc_give_up(f);
     return -1;

@@ -71,4 +71,23 @@ bool grid_reach_field(int handle, GridFile *f, GridState &s, int64_t msg, int64_
 // record; returns false when the line holds none.
 bool grid_header_keys(const char *line, GridRecord *grid);
 
+// The old code space of GRID code bulletins and the older netCDF layouts.
+// What a grid carried before it took the package's codes, and whether the old
+// table knew its variable and its level type.
+struct OldCodes {
+  int var = 0;
+  int ltype = 0;
+  int level = 0;
+  bool var_known = true;
+  bool level_known = true;
+};
+// Gives a grid read with old codes the package's variable, units and level.
+// `units`: the units the file itself states for the values, or nullptr for
+// those the old code stands for.  A code the table does not hold leaves the
+// variable or the level type and value at -9999 and is reported once per run,
+// naming the file `path`.
+OldCodes grid_take_old_codes(const char *path, GridRecord *g, const char *units);
+// The description label of such a grid; unknown codes are named as such.
+void grid_old_codes_label(GridRecord *g, const OldCodes &old);
+
 #endif

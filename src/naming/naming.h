@@ -51,6 +51,16 @@ bool VAR_is_probability_code(int code);
 // The parts of a percentile code in the fixed form; false (parts untouched) for other codes.
 bool VAR_percentile_parts(int code, int *percentile, int *var);
 
+// The old code space of GRID code bulletins and the older netCDF model layouts
+// (GRIB edition 0 parameter numbers, plus 100 for the same quantity in other
+// units; level types 10 isobaric, 12 sea level, ...).  The package variable
+// and the units its values are counted in; false (outputs untouched) for a
+// code the table does not hold.
+bool VAR_old_variable(int code, int *var, const char **units);
+// The package level type and value of an old level type; false (outputs
+// untouched) for a type the table does not hold or a level it cannot be.
+bool VAR_old_level(int ltype, int level, int *package_ltype, int *package_level);
+
 // The variable table in file order, read on first use (and tried again while
 // it could not be opened).  The selection decoders search it directly.
 const std::vector<VarEntry> &VAR_var_list();
@@ -170,6 +180,13 @@ int UNIT_parse(const char *label, char *name, size_t name_size, char *units, siz
 int UNIT_change(char *label, size_t size, const char *units);
 // Forgets the conversion table read and the last conversion (tests).
 void UNIT_reset();
+// Whether values in units `from` can be given in units `to`: an empty target
+// (nothing asked), the same unit name whatever the factors, or a pair the
+// table converts.  Values without units, and units the table does not relate,
+// cannot.  When the table cannot be read this is true and UNIT_cvt decides.
+bool UNIT_applies(const char *from, const char *to);
+// Forgets the table read for UNIT_applies (tests).
+void UNIT_applies_reset();
 
 template <size_t N, size_t M> int UNIT_parse(const char *label, char (&name)[N], char (&units)[M]) {
   return UNIT_parse(label, name, N, units, M);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../test_support.h"
+#include "config/config.h"
 #include "grid/grid.h"
 #include "grid/grid_state.h"
 
@@ -41,13 +42,14 @@ std::string bulletin(const std::string &id, const std::string &groups, const std
   return "GRID " + id + " 00000 11111\n" + groups + "\nSECT\n" + data + "\n" + body + "NNNN\n";
 }
 
-// Quadrant 1, 850 mb height, 12Z 10 JAN 12 plus 24 hours; values v*0.1 + 100.
+// Quadrant 1, 850 mb height (variable 2), 12Z 10 JAN 12 plus 24 hours; values v*0.1 + 100.
 const std::string kHeight =
-    bulletin("07001", "107 285 61201 71012 8/024 00000", "10000 23000 31000 1000",
+    bulletin("07001", "102 285 61201 71012 8/024 00000", "10000 23000 31000 1000",
              rows(3, [](int r, int c) { return r * 19 + c; }));
 
 class BulletinTest : public ::testing::Test {
  protected:
+  void SetUp() override { RES_put("file_path", KVZ_SOURCE_DIR "/etc/"); }
   void TearDown() override {
     for (int h = 0; h < GRD_MAX_FILES; ++h) GRD_close(h);
   }
@@ -100,13 +102,15 @@ TEST_F(BulletinTest, FileInformationAndHeaderOfAQuadrantOneBulletin) {
   EXPECT_EQ(g.source, 7);
   EXPECT_EQ(g.model, 7);
   EXPECT_EQ(g.version, 1);
+  // The bulletin's codes (variable 2, level type 10) are read as the package's.
   EXPECT_EQ(g.var, 7);
-  EXPECT_EQ(g.ltype, 10);
+  EXPECT_STREQ(g.units, "dam");
+  EXPECT_EQ(g.ltype, 100);
   EXPECT_EQ(g.level, 850);
   EXPECT_EQ(g.time, 24);
   EXPECT_EQ(g.base_date.year, 2012);
   EXPECT_NE(std::string(g.datim).find("valid 12Z WED 11 JAN 12"), std::string::npos) << g.datim;
-  EXPECT_NE(g.info[0], '\0');
+  EXPECT_STREQ(g.info, "850 mb Geopotential height (dam)");
   EXPECT_EQ(g.domain.proj, 2);
   EXPECT_FLOAT_EQ(g.domain.clat, 55.0f);
   EXPECT_FLOAT_EQ(g.domain.clon, -45.0f);
@@ -132,13 +136,13 @@ TEST_F(BulletinTest, SignConventionsScalesAndSingleValueRows) {
   } cases[] = {
       // Convention 1 with four digits: a sign digit and three value digits; scale 0.01, reference 1.
       {"sign digit", "07005", "111 225 61201 71000", "10001 24000 32000 100",
-       rows(4, [](int, int c) { return c % 2 ? 1000 + 250 : 250; }), 10, 250, 11, 3.5f, -1.5f},
+       rows(4, [](int, int c) { return c % 2 ? 1000 + 250 : 250; }), 100, 250, 18, 3.5f, -1.5f},
       // Convention 3: all negative; scale digit 5 gives 10, reference 2.5 gives 25.
       {"all negative", "07006", "113 300", "10003 25000 35000 2.5",
-       rows(5, [](int, int c) { return c + 1; }), 12, 0, 13, -10 + 25, -20 + 25},
+       rows(5, [](int, int c) { return c + 1; }), 102, 0, 52, -10 + 25, -20 + 25},
       // Variable 4 negates the reference; scale digit 0 is 1.0.
       {"variable 4", "07007", "104 310", "10000 23000 30000 7",
-       rows(3, [](int, int c) { return c; }), 13, 100, 4, -7, -6},
+       rows(3, [](int, int c) { return c; }), -9999, -9999, 11, -7, -6},
       // No scale group: values as coded.  Row tokens starting with 9 fill the row.
       {"single value rows", "07012", "115 285", "10000 23000",
        [] {
@@ -146,7 +150,7 @@ TEST_F(BulletinTest, SignConventionsScalesAndSingleValueRows) {
          for (int r = 0; r < kNy; ++r) b += "9" + std::to_string(10 + r) + " 000 " + std::to_string(100 + r) + "\n";
          return b;
        }(),
-       10, 850, 15, 100, 100},
+       100, 850, 131, 100, 100},
   };
   std::string file;
   for (const Case &c : cases) file += bulletin(c.id, c.groups, c.data, c.body);
@@ -186,7 +190,7 @@ TEST_F(BulletinTest, WindPairsDecodeIntoComponentsWhateverTheReadingOrder) {
   const std::string wind270 = bulletin("07002", "122 250", "10000 25000", rows(5, [](int, int) { return 27020; }));
   const std::string file = wind180 + wind270 + wind270 + kHeight + wind270;
   const int h = open(file);
-  const int vars[] = {23, 24, 22, 7, 23};
+  const int vars[] = {33, 34, -9999, 7, 33};  // a third wind bulletin is no variable of the package
   for (int pass = 0; pass < 2; ++pass) {
     for (int n = 0; n < 5; ++n) {
       const GridRecord header = read(h, n, 1);
@@ -199,8 +203,8 @@ TEST_F(BulletinTest, WindPairsDecodeIntoComponentsWhateverTheReadingOrder) {
   EXPECT_NEAR(at(read(h, 4), 3, 3), 20.0f, 1e-4);
   EXPECT_NEAR(at(read(h, 1), 3, 3), 0.0f, 1e-4);
   EXPECT_FLOAT_EQ(at(read(h, 2), 3, 3), 27020.0f);
-  EXPECT_EQ(read(h, 1).var, 24);  // backwards: rewinds and passes over grid 0 again
-  EXPECT_EQ(read(h, 4, 1).var, 23);  // skipping ahead passes over the pairs in between
+  EXPECT_EQ(read(h, 1).var, 34);  // backwards: rewinds and passes over grid 0 again
+  EXPECT_EQ(read(h, 4, 1).var, 33);  // skipping ahead passes over the pairs in between
 }
 
 TEST_F(BulletinTest, NextNumberReadsOnAndTheSameNumberReadsAgain) {
@@ -329,9 +333,12 @@ TEST_F(BulletinProgramTest, ListsAndConvertsABulletinFile) {
   EXPECT_NE(r.out.find("  0: "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("  2: "), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("  3: "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("Model: 7 Ltype: 10 Level: 850 Var: 7 [] Hour: 24 Grid: 71"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("Var: 23 [] Hour: 12 Grid: 72"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("Var: 24 [] Hour: 12 Grid: 72"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Model: 7 Ltype: 100 Level: 850 Var: 7 [dam] Hour: 24 Grid: 71"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Var: 33 [m/s] Hour: 12 Grid: 72"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Var: 34 [m/s] Hour: 12 Grid: 72"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Level: 850mb        Variable: HGT     Units: dam"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("500 mb u-component of wind (m/s)"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err.find("ltype"), std::string::npos) << r.err;
 
   r = run({"-of", "grd", file});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -360,6 +367,47 @@ TEST_F(BulletinProgramTest, ListsAndConvertsABulletinFile) {
   r = run({"-me", "out2", out});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("  2: "), std::string::npos) << r.out;
+}
+
+// Selections by time, level and variable name find bulletin grids as they
+// find GRIB grids; a code the package does not know is labelled unknown,
+// reported once, and never selected under another variable's name.
+TEST_F(BulletinProgramTest, SelectionsFindBulletinGridsByThePackageNames) {
+  const std::string wind = bulletin("07002", "122 250 61201 71012 8/012", "10000 25000",
+                                    rows(5, [](int, int) { return 27020; }));
+  const std::string odd = bulletin("07003", "145 285 61201 71012 8/024", "10000 23000", rows(3, [](int, int) { return 1; }));
+  const std::string file = dir.write("sel.grid", kHeight + wind + wind + odd + odd);
+  const auto count = [](const std::string &text) {
+    size_t n = 0;
+    for (size_t at = text.find("     Model:"); at != std::string::npos; at = text.find("     Model:", at + 1)) ++n;
+    return n;
+  };
+  const struct {
+    const char *selection;
+    size_t grids;
+    const char *first;
+  } cases[] = {
+      {"+24:850mb:hght", 1, "  0: "},
+      {"+24:850mb:HGT", 1, "  0: "},
+      {"+12:500mb:ugrd", 1, "  1: "},
+      {"+12:500mb:uv", 2, "  1: "},
+      {"+24:500mb:hght", 0, ""},
+      {"+24:850mb:VUCSH", 0, ""},  // table number 45, which old code 45 is not
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.selection);
+    const auto r = run({"-me", "out3", file + c.selection});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(count(r.out), c.grids) << r.out;
+    if (c.grids) {
+      EXPECT_NE(r.out.find(c.first), std::string::npos) << r.out;
+    }
+  }
+  const auto r = run({"-me", "out4", file});
+  EXPECT_NE(r.out.find("850 mb Unknown variable (old code 45)"), std::string::npos) << r.out;
+  const std::string report = "variable code 45 of the old tables has no package variable";
+  ASSERT_NE(r.err.find(report), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(report, r.err.find(report) + 1), std::string::npos) << r.err;  // once
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST_F(NetcdfForeignTest, FieldsOverTimeAndLevelAreGridsInOrder) {
   tz_dataset(path, "", true);
   const auto back = read_grids(path);
   EXPECT_EQ(back.getinfo, 0);
-  EXPECT_EQ(back.err.find("GRD_"), std::string::npos) << back.err;  // the level table names no level type 10
+  EXPECT_EQ(back.err, "");
   EXPECT_EQ(back.subtype, 1);
   EXPECT_EQ(back.info.date.year, 1995);
   EXPECT_EQ(back.info.date.hour, 12);
@@ -90,17 +90,20 @@ TEST_F(NetcdfForeignTest, FieldsOverTimeAndLevelAreGridsInOrder) {
     SCOPED_TRACE("grid " + std::to_string(k));
     const GridRecord &g = back.grids[k];
     const int v = k / 40, t = (k % 40) / kLevels, z = k % kLevels;
-    EXPECT_EQ(g.var, v == 0 ? 104 : 102);
+    // Codes 104 (kelvin) and 102 (geopotential metres) on level type 10 are
+    // temperature and geopotential height on isobaric surfaces.
+    EXPECT_EQ(g.var, v == 0 ? 11 : 7);
+    EXPECT_STREQ(g.units, v == 0 ? "K" : "gpm");
     EXPECT_EQ(g.time, 12 * t);
     EXPECT_EQ(g.level, levels[z]);
-    EXPECT_EQ(g.ltype, 10);
+    EXPECT_EQ(g.ltype, 100);
     EXPECT_EQ(g.source, 7);
     EXPECT_EQ(g.model, 39);
     EXPECT_EQ(g.type, 50);
     EXPECT_EQ(g.version, 1);
     EXPECT_EQ(g.base_date.year, 1995);
     EXPECT_STRNE(g.datim, "");
-    EXPECT_STRNE(g.info, "");
+    EXPECT_EQ(g.info, std::to_string(levels[z]) + (v == 0 ? " mb Temperature (K)" : " mb Geopotential height (gpm)"));
     const Domain &d = g.domain;
     EXPECT_EQ(d.proj, 2);
     EXPECT_EQ(d.nx, kNx);
@@ -125,7 +128,7 @@ TEST_F(NetcdfForeignTest, FieldsOverTimeAndLevelAreGridsInOrder) {
     GridRecord g{};
     int number = n;
     ASSERT_EQ(GRD_read(h, &g, 0, &number), 0);
-    EXPECT_EQ(g.var, n < 40 ? 104 : 102);
+    EXPECT_EQ(g.var, n < 40 ? 11 : 7);
     EXPECT_EQ(g.level, levels[n % 10]);
   }
   GridRecord g{};
@@ -195,11 +198,11 @@ TEST_F(NetcdfForeignTest, SingleLevelFieldsAndTheWrapAroundGrid) {
   setenv("GRIDVAR", "foo", 1);
   setenv("GRIBQP", "6", 1);
   const auto back = read_grids(path);
-  // Sea-level pressure in pascals is of level type 12, which the level table does not name.
-  EXPECT_EQ(back.err, "VAR_make_datatype: no ltype: 12\n");
+  EXPECT_EQ(back.err, "");
   ASSERT_EQ(back.grids.size(), 8u);
   const GridRecord &precip72 = back.grids[0], &precip96 = back.grids[1];
-  EXPECT_EQ(precip72.var, 50);
+  EXPECT_EQ(precip72.var, 61);
+  EXPECT_STREQ(precip72.units, "mm");  // the dataset's own units
   EXPECT_EQ(precip72.ltype, 1);
   EXPECT_EQ(precip72.time, 78);  // 72 hours and GRIBQP
   EXPECT_EQ(precip72.values[5 + nx], -9999.0f);  // dataset row 0 is record row 1
@@ -214,17 +217,22 @@ TEST_F(NetcdfForeignTest, SingleLevelFieldsAndTheWrapAroundGrid) {
   EXPECT_EQ(precip96.values[nx + 1], static_cast<float>(nx * ny));
   EXPECT_EQ(precip96.type, 11);
 
-  const GridRecord &foo = back.grids[2], &trop = back.grids[4], &psl = back.grids[6];
+  const GridRecord &foo = back.grids[2], &trop = back.grids[4], &psl = back.grids[6], &psl96 = back.grids[7];
   EXPECT_EQ(foo.var, 0);
   EXPECT_STREQ(foo.info, "Foo index (K)");
   EXPECT_EQ(foo.time, 72);  // GRIBQP is for precipitation only
   EXPECT_EQ(foo.ltype, 9);
-  EXPECT_EQ(trop.var, 4);
+  EXPECT_EQ(trop.var, 11);
+  EXPECT_STREQ(trop.units, "degC");  // no units attribute: those of code 4
   EXPECT_EQ(trop.ltype, 7);  // "trop" under a title code: tropopause
   EXPECT_EQ(psl.var, 0);     // the first value marks the field missing
   EXPECT_EQ(psl.ltype, 0);
   EXPECT_EQ(psl.time, 0);
   EXPECT_EQ(psl.values[nx], -9999.0f);
+  EXPECT_EQ(psl96.var, 1);  // pressure in pascals at sea level
+  EXPECT_STREQ(psl96.units, "Pa");
+  EXPECT_EQ(psl96.ltype, 102);
+  EXPECT_STREQ(psl96.info, "Sea level Pressure (Pa)");
 }
 
 // Datasets without coordinates: the 83-point polar grid, and model 83's Lambert grid.
@@ -250,7 +258,7 @@ TEST_F(NetcdfForeignTest, KnownGridsWithoutCoordinates) {
     EXPECT_EQ(back.err, "");
     ASSERT_EQ(back.grids.size(), 1u);
     const GridRecord &g = back.grids[0];
-    EXPECT_EQ(g.var, 13);
+    EXPECT_EQ(g.var, 52);
     EXPECT_EQ(g.model, c.model);
     EXPECT_EQ(g.ltype, 1);
     EXPECT_EQ(g.domain.proj, c.proj);
@@ -310,7 +318,109 @@ TEST_F(NetcdfForeignTest, AtMostFifteenFieldsAreTaken) {
   const auto back = read_grids(path, 1);
   ASSERT_EQ(back.grids.size(), 15u);
   EXPECT_EQ(back.grids[1].var, 1);  // "psl": names compare without regard to case
-  EXPECT_EQ(back.grids[14].var, 13);  // "rel_hum"; "RH" and "LI" are left out
+  EXPECT_EQ(back.grids[14].var, 52);  // "rel_hum"; "RH" and "LI" are left out
+}
+
+// The layouts' codes take the package's variables, units and level types: a
+// units spelling the field table does not know keeps the dataset's own text,
+// levels in pascals count in mb, and a level that is no pressure is labelled
+// unknown and reported once.  The program's labels and selections then work
+// as they do for GRIB grids.
+TEST_F(NetcdfForeignTest, OldCodesTakeThePackageVariablesUnitsAndLevels) {
+  const auto dataset = [](const std::string &path, const char *level_units) {
+    NcBuilder b(path);
+    const int t = b.dim("frtime", 1), z = b.dim("level", 2), y = b.dim("lat", 2), x = b.dim("lon", 2);
+    const std::vector<int> dims = {t, z, y, x};
+    const int temp = b.var("T", NC_FLOAT, dims, "K");
+    const int omega = b.var("omega", NC_FLOAT, dims, "Pa/s");
+    const int u = b.var("u_wind", NC_FLOAT, dims, "knots");
+    const int hgt = b.var("Z", NC_FLOAT, dims, "geopotential dekameters");
+    const int lat = b.var("lat", NC_FLOAT, {y}), lon = b.var("lon", NC_FLOAT, {x});
+    const int level = b.var("level", NC_FLOAT, {z}, level_units), frtime = b.var("frtime", NC_INT, {t});
+    b.end();
+    for (int v : {temp, omega, u, hgt}) b.put(v, {1, 2, 3, 4, 5, 6, 7, 8});
+    b.put(lat, {40, 42});
+    b.put(lon, {10, 12});
+    b.put(level, std::string(level_units) == "Pa" ? std::vector<double>{50000, 85000} : std::vector<double>{500, 1500});
+    b.put(frtime, {0});
+  };
+  const std::string path = dir.file("pa.nc");
+  dataset(path, "Pa");
+  auto back = read_grids(path);
+  EXPECT_EQ(back.err, "");
+  ASSERT_EQ(back.grids.size(), 8u);
+  const struct {
+    int var;
+    const char *units, *info;
+  } want[] = {{11, "K", "500 mb Temperature (K)"},
+              {39, "Pa/s", "500 mb Vertical velocity (pressure) (Pa/s)"},
+              {33, "knots", "500 mb u-component of wind (knots)"},
+              {7, "dam", "500 mb Geopotential height (dam)"}};
+  for (int k = 0; k < 8; ++k) {
+    SCOPED_TRACE(k);
+    const GridRecord &g = back.grids[k];
+    EXPECT_EQ(g.var, want[k / 2].var);
+    EXPECT_STREQ(g.units, want[k / 2].units);
+    EXPECT_EQ(g.ltype, 100);
+    EXPECT_EQ(g.level, k % 2 ? 850 : 500);
+    if (k % 2 == 0) {
+      EXPECT_STREQ(g.info, want[k / 2].info);
+    }
+  }
+
+  const std::string etc = std::string(KVZ_SOURCE_DIR) + "/etc/";
+  const std::vector<std::string> env = {"kvzdefault=" + dir.path()};
+  const auto r = kvztest::run_program({"-fp", etc, "-me", "out3", path + "+0:500mb:t"}, env, dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("  0: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Level: 500mb        Variable: TMP     Units: K"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("  1: "), std::string::npos) << r.out;
+  const auto wind = kvztest::run_program({"-fp", etc, "-me", "out3", path + "+0:850mb:uv"}, env, dir.path());
+  EXPECT_NE(wind.out.find("  5: "), std::string::npos) << wind.out;
+  EXPECT_EQ(wind.out.find("  4: "), std::string::npos) << wind.out;
+
+  // Levels in metres are no isobaric surfaces.
+  const std::string heights = dir.file("m.nc");
+  dataset(heights, "m");
+  back = read_grids(heights);
+  ASSERT_EQ(back.grids.size(), 8u);
+  EXPECT_EQ(back.grids[0].ltype, -9999);
+  EXPECT_EQ(back.grids[0].var, 11);
+  EXPECT_STREQ(back.grids[0].info, "Unknown level (old type 10) Temperature (K)");
+  EXPECT_STREQ(read_grids(heights, 1).grids[0].info, back.grids[0].info);  // headers alone say so too
+  const std::string report = "level type 10 of the old tables with level -9999 has no package level";
+  ASSERT_NE(back.err.find(report), std::string::npos) << back.err;
+  EXPECT_EQ(back.err.find(report, back.err.find(report) + 1), std::string::npos) << back.err;  // once
+}
+
+// A field over a dimension the layout does not know (another layout's "plev"
+// or "time") cannot be given its level or time: it is refused, reported once,
+// and the other fields are read.
+TEST_F(NetcdfForeignTest, FieldsOverOtherDimensionsAreRefused) {
+  const std::string path = dir.file("plev.nc");
+  {
+    NcBuilder b(path);
+    const int time = b.dim("time", 1), plev = b.dim("plev", 1), t = b.dim("frtime", 1);
+    const int y = b.dim("lat", 2), x = b.dim("lon", 2);
+    const int temp = b.var("t", NC_FLOAT, {time, plev, y, x}, "K");
+    const int rh = b.var("RH", NC_FLOAT, {t, y, x}, "%");
+    const int lat = b.var("lat", NC_FLOAT, {y}), lon = b.var("lon", NC_FLOAT, {x});
+    const int frtime = b.var("frtime", NC_INT, {t});
+    b.end();
+    b.put(temp, {1, 2, 3, 4});
+    b.put(rh, {50, 60, 70, 80});
+    b.put(lat, {0, 1});
+    b.put(lon, {0, 1});
+    b.put(frtime, {6});
+  }
+  const auto back = read_grids(path);
+  ASSERT_EQ(back.grids.size(), 1u);
+  EXPECT_EQ(back.grids[0].var, 52);
+  EXPECT_EQ(back.grids[0].time, 6);
+  const std::string report = path + ": the variable t has the dimension time, which is no level or forecast time";
+  ASSERT_NE(back.err.find(report), std::string::npos) << back.err;
+  EXPECT_EQ(back.err.find(report, back.err.find(report) + 1), std::string::npos) << back.err;  // once
 }
 
 }  // namespace
