@@ -28,8 +28,9 @@ void report_not_applying(const GridRecord &grid, const char *units) {
   std::string name = abbr[0] != '\0' ? abbr : "variable " + std::to_string(grid.var);
   if (abbr[0] != '\0') name += std::string(" (") + VAR_str(desc, grid.var, "") + ")";
   const std::string in = grid.units[0] != '\0' ? std::string("in ") + grid.units : "with no units given";
-  MESS_print(kWarn, "Units %s do not apply to %s %s: its grids keep their units and values\n", units, name.c_str(),
-             in.c_str());
+  const char *why = UNIT_table_missing() ? " (no units table units.lup was found)" : "";
+  MESS_print(kWarn, "Units %s do not apply to %s %s%s: its grids keep their units and values\n", units, name.c_str(),
+             in.c_str(), why);
 }
 
 }  // namespace

@@ -183,8 +183,11 @@ void UNIT_reset();
 // Whether values in units `from` can be given in units `to`: an empty target
 // (nothing asked), the same unit name whatever the factors, or a pair the
 // table converts.  Values without units, and units the table does not relate,
-// cannot.  When the table cannot be read this is true and UNIT_cvt decides.
+// cannot, nor can different units when the table cannot be read.
 bool UNIT_applies(const char *from, const char *to);
+// Whether the table "units.lup" cannot be found: no conversion between
+// different units applies then.
+bool UNIT_table_missing();
 // Forgets the table read for UNIT_applies (tests).
 void UNIT_applies_reset();
 

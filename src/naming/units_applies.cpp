@@ -58,18 +58,22 @@ bool UNIT_applies(const char *from, const char *to) {
   const std::string source = unit_name(from), target = unit_name(to);
   if (strcasecmp(source.c_str(), target.c_str()) == 0) return true;
   if (source.empty() || target.empty()) return false;  // units unknown, or a bare factor
+  if (UNIT_table_missing()) return false;  // without the table no such conversion is known
+  const AppliesState &s = applies_state();
+  for (const UnitConversion &entry : s.table)
+    if (strcasecmp(entry.from.c_str(), source.c_str()) == 0 && strcasecmp(entry.to.c_str(), target.c_str()) == 0)
+      return true;
+  return false;
+}
+
+bool UNIT_table_missing() {
   AppliesState &s = applies_state();
   if (!s.table_read) {
     std::string path;
     s.table_missing = !units_read_table(s.table, path);
     s.table_read = true;
   }
-  // Without the table nothing can be told apart: UNIT_cvt gives its own result.
-  if (s.table_missing) return true;
-  for (const UnitConversion &entry : s.table)
-    if (strcasecmp(entry.from.c_str(), source.c_str()) == 0 && strcasecmp(entry.to.c_str(), target.c_str()) == 0)
-      return true;
-  return false;
+  return s.table_missing;
 }
 
 void UNIT_applies_reset() { applies_state() = AppliesState{}; }

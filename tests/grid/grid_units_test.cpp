@@ -85,6 +85,28 @@ TEST_F(GridUnitsTest, ConversionsThatDoNotApplyKeepTheGridAndAreReportedOncePerV
   EXPECT_EQ(rh.values[0], 80.0f);
 }
 
+// Without units.lup no conversion between different units is known: the grid
+// keeps its values and units, and the message says why; a change of factor
+// alone still converts.
+TEST_F(GridUnitsTest, WithoutTheUnitsTableOnlyFactorsConvert) {
+  kvztest::TempDir empty;
+  RES_put("file_path", (empty.path() + "/").c_str());
+  UNIT_reset();
+  UNIT_applies_reset();
+  GridRecord t = grid(11, "K", "500 mb Temperature (K)", {300.0f});
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(GRD_units(&t, "degC"), 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Units degC do not apply to"), std::string::npos) << err;
+  EXPECT_NE(err.find("(no units table units.lup was found)"), std::string::npos) << err;
+  EXPECT_EQ(t.values[0], 300.0f);
+  EXPECT_STREQ(t.units, "K");
+  GridRecord h = grid(7, "10 m", "500 mb Geopotential height (10 m)", {552.0f});
+  EXPECT_EQ(GRD_units(&h, "m"), 0);
+  EXPECT_NEAR(h.values[0], 5520.0f, 0.01f);
+  EXPECT_STREQ(h.units, "m");
+}
+
 TEST(UnitsApply, PairsTheTableRelatesAndNamesThatOnlyDifferInTheirFactors) {
   RES_put("file_path", KVZ_SOURCE_DIR "/etc/");
   UNIT_applies_reset();
