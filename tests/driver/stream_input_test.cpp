@@ -60,7 +60,7 @@ TEST_F(StreamInputTest, StandardInputAndCommandsListEveryGrid) {
   EXPECT_EQ(kvztest::read_file(dir.file("runs.txt")), "run\n");
 
   // The header dump reads the product again, also from a command's output.
-  const auto dump = run({"-me", "out4", "-gn", "#1", "|cat f.grb"});
+  const auto dump = run({"-me", "out4,+debugc", "-gn", "#1", "|cat f.grb"});
   EXPECT_NE(dump.out.find("      00:  G   R   I   B "), std::string::npos) << dump.out;
 }
 
