@@ -175,6 +175,58 @@ void search_latest(const char *&p, int sign, int64_t &seconds) {
 
 namespace kvz_names {
 
+namespace {
+
+bool skip_digits(const char *&p) {
+  if (!isdigit(static_cast<unsigned char>(*p))) return false;
+  while (isdigit(static_cast<unsigned char>(*p))) ++p;
+  return true;
+}
+
+// An optional sign and an offset H, H:M, Dd, DdH or DdH:M, as set_current reads them.
+void skip_offset(const char *&p) {
+  if (*p == '+' || *p == '-') ++p;
+  if (!skip_digits(p)) return;
+  if (*p == 'd') {
+    ++p;
+    skip_digits(p);
+  }
+  if (*p == ':' && isdigit(static_cast<unsigned char>(p[1]))) {
+    ++p;
+    skip_digits(p);
+  }
+}
+
+// Whether the whole text reads as selection text: ['#' time] [offset]
+// ["l" or "la" ['#' count]] [offset].
+bool selection_text(const char *p) {
+  if (*p == '#') {
+    ++p;
+    skip_digits(p);
+  }
+  skip_offset(p);
+  if (*p == 'l' || *p == 'L') {
+    ++p;
+    if (*p == 'a' || *p == 'A') ++p;
+    if (*p == '#') {
+      ++p;
+      if (*p == '+' || *p == '-') ++p;
+      skip_digits(p);
+    }
+  }
+  skip_offset(p);
+  return *p == '\0';
+}
+
+}  // namespace
+
+bool is_time_selection(const std::string &text) {
+  if (!text.empty() && text[0] == '#') return selection_text(text.c_str());
+  if (starts_with_nocase(text, "cu")) return selection_text(text.c_str() + 2);
+  if (starts_with_nocase(text, "la")) return selection_text(text.c_str());
+  return false;
+}
+
 int64_t set_current(const char *text, std::string &result) {
   template_state().filename_type = 0;
   const char *p = text ? text : "la";

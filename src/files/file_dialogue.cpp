@@ -58,18 +58,15 @@ std::string select_by_time(const char *selection) {
 }
 
 // The file an answer names.  The selections keep their meaning even when a
-// file of that name exists ("latest.grb" selects by time; "./latest.grb" or
-// "@latest.grb" names the file).  Without a template a selection can make no
+// file of that name exists ("la-1d" selects by time; "./la-1d" or "@la-1d"
+// names the file); a name that only starts like one ("latest.grb") is a name.  Without a template a selection can make no
 // name, and the answer is taken as a file name.  An empty answer names
 // standard input.
 std::string answer_to_name(const std::string &answer) {
-  const bool selection = answer[0] == '#' || kvz_names::starts_with_nocase(answer, "cu") ||
-                         kvz_names::starts_with_nocase(answer, "la");
-  if (selection && !kvz_names::convention().empty()) {
+  if (kvz_names::is_time_selection(answer) && !kvz_names::convention().empty()) {
     kvz_names::warn_selection_over_file(answer);
-    if (answer[0] == '#') return select_by_time(answer.c_str());
     if (kvz_names::starts_with_nocase(answer, "cu")) return select_by_time(answer.c_str() + 2);
-    if (kvz_names::starts_with_nocase(answer, "la")) return select_by_time(answer.c_str());
+    return select_by_time(answer.c_str());
   }
   std::string name;
   FILE_set_file(answer.c_str(), &name);

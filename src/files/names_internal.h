@@ -79,6 +79,11 @@ bool equals_nocase(const std::string &text, const char *word);
 // ---- selection (current_file.cpp) --------------------------------------------
 // FILE_set_current's work on a std::string result.
 int64_t set_current(const char *text, std::string &result);
+// Whether a file argument or an answer is a selection by time: '#' with a
+// time, or "cu" or "la" followed by nothing but what a selection can hold
+// ("cu-6", "la-1d", "la#3", "cu#2026121312+6").  "latest.grb" or "cut.grb"
+// is a file name.
+bool is_time_selection(const std::string &text);
 
 }  // namespace kvz_names
 

@@ -349,7 +349,8 @@ void cut_suffix(std::string &name) {
 
 // The words and marks with a meaning ("exit", '@', the standard streams, the
 // '#', "cu" and "la" selections, "none") keep it even when a file of that name
-// exists; "./name" or "@name" names such a file.
+// exists; "./name" or "@name" names such a file.  A name that only starts like
+// a selection ("latest.grb") is a file name.
 std::string choose(const std::string &name) {
   kvz_names::TemplateState &ts = kvz_names::template_state();
   const std::string &conv = kvz_names::convention();
@@ -364,12 +365,11 @@ std::string choose(const std::string &name) {
     return name;
   }
   if (FILE_is_stdio(conv.c_str())) return "-";
-  const bool selection = name[0] == '#' || kvz_names::starts_with_nocase(name, "cu") ||
-                         kvz_names::starts_with_nocase(name, "la");
-  if (selection) kvz_names::warn_selection_over_file(name);
-  if (name[0] == '#') return select_current(name.c_str());
-  if (kvz_names::starts_with_nocase(name, "cu")) return select_current(name.c_str() + 2);
-  if (kvz_names::starts_with_nocase(name, "la")) return select_current(name.c_str());
+  if (kvz_names::is_time_selection(name)) {
+    kvz_names::warn_selection_over_file(name);
+    if (kvz_names::starts_with_nocase(name, "cu")) return select_current(name.c_str() + 2);
+    return select_current(name.c_str());
+  }
   if (kvz_names::equals_nocase(name, "none")) return name;
   const bool exists = kvz_names::names_existing_object(name);
   if (FILE_fullpath(conv.c_str()) && FILE_fullpath(name.c_str())) {

@@ -4,6 +4,7 @@
 // prompt and its answers, and the file listing.
 #include <cstdio>
 
+#include "files/names_internal.h"
 #include "names_fixture.h"
 
 namespace {
@@ -34,6 +35,21 @@ class CurrentFile : public NamesTest {
     ASSERT_NE(std::freopen(path.c_str(), "r", stdin), nullptr);
   }
 };
+
+// Which names are selections by time: the whole text must read as one.
+TEST(TimeSelectionText, WholeTextMustReadAsASelection) {
+  const struct {
+    const char *text;
+    bool selection;
+  } cases[] = {
+      {"cu", true},          {"la", true},        {"cu-6", true},       {"CU+1d3:30", true},
+      {"la-1d", true},       {"la#3", true},      {"l", false},         {"#2026121312", true},
+      {"#2026121312-6", true}, {"cu#20261213la", true}, {"la#3-12", true},
+      {"latest.grb", false}, {"cut.grb", false},  {"lake", false},      {"cu.grb", false},
+      {"curl", false},       {"gfs.grb", false},  {"#abc", false},      {"cu-6x", false},
+  };
+  for (const auto &c : cases) EXPECT_EQ(kvz_names::is_time_selection(c.text), c.selection) << c.text;
+}
 
 TEST_F(CurrentFile, CurrentTimeAndOffsets) {
   const struct {
@@ -164,13 +180,18 @@ TEST_F(CurrentFile, PromptAnswers) {
   EXPECT_EQ(FILE_get_file(prompt, &name), 1);
   EXPECT_EQ(name, "-");
 
-  // A selection keeps its meaning when a file of that name exists; "./" names the file.
-  answers("latest.grb\n");
+  // A selection keeps its meaning when a file of that name exists; "./" names
+  // the file.  A name that only starts like a selection is a name.
+  data_file("la-1");
+  answers("la-1\n");
   EXPECT_EQ(FILE_get_file(prompt, &name), 1);
   EXPECT_EQ(name, dir.file("eta_24010509.grb"));
-  answers("./latest.grb\n");
+  answers("./la-1\n");
   EXPECT_EQ(FILE_get_file(prompt, &name), 1);
-  EXPECT_EQ(name, "./latest.grb");
+  EXPECT_EQ(name, "./la-1");
+  answers("latest.grb\n");
+  EXPECT_EQ(FILE_get_file(prompt, &name), 1);
+  EXPECT_EQ(name, "latest.grb");
 
   answers("cu-3\n");
   EXPECT_EQ(FILE_get_file(prompt, &name), 1);

@@ -210,17 +210,20 @@ TEST_F(Templates, SelectionsWinOverFilesOfTheSameName) {
   dir.write("name_conv", "grib_eta %G/eta_%y%m%d%6h.grb %G/eta_%y%m%d%h.hdr\n");
   FILE_set_name("grib_eta");
   setenv("kvzcurtime", "202401051420", 1);
-  for (const char *word : {"la.grb", "cu", "#2024010512", "exit", "@x", "none", "eta_24010512.grb"}) data_file(word);
+  for (const char *word : {"la-1", "la.grb", "cu", "#2024010512", "exit", "@x", "none", "eta_24010512.grb"})
+    data_file(word);
   const kvztest::WorkingDirectory here(dir.path());
   const std::string at12 = dir.path() + "/eta_24010512.grb";
   EXPECT_EQ(typed("cu"), at12);
   EXPECT_EQ(typed("#2024010512"), at12);
   testing::internal::CaptureStderr();
-  EXPECT_EQ(typed("la.grb"), at12);
+  EXPECT_EQ(typed("la-1"), at12);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "la.grb: taken as a selection by time; the file of that name is ./la.grb\n");
-  EXPECT_EQ(typed("./la.grb"), "./la.grb");
-  EXPECT_EQ(typed("@la.grb"), "la.grb");
+            "la-1: taken as a selection by time; the file of that name is ./la-1\n");
+  EXPECT_EQ(typed("./la-1"), "./la-1");
+  EXPECT_EQ(typed("@la-1"), "la-1");
+  // A name that only starts like a selection is a name.
+  EXPECT_EQ(typed("la.grb"), "la.grb");
   EXPECT_EQ(typed("@x"), "x");
   EXPECT_EQ(typed("none"), "none");
   EXPECT_EXIT(typed("exit"), testing::ExitedWithCode(0), "");
