@@ -117,11 +117,16 @@ demo: build-program samples
 	@echo "== cd / && $(abspath $(BUILD))/rudevodu -me out3 $(abspath $(DEMO_FILE))"
 	@cd / && $(abspath $(BUILD))/rudevodu -me out3 $(abspath $(DEMO_FILE))
 
+# The suites run on the test data made above (the sanitizer build shares it);
+# a case missing its data or oracle fails, whatever KVZ_ALLOW_SKIP says.
+TEST_ENV = env -u KVZ_ALLOW_SKIP KVZ_TESTDATA_DIR=$(abspath $(TESTDATA))
+
 test: build testdata
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
 
 test-asan: build-asan testdata
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS)
 
 check: test test-asan fuzz-corpus
 

@@ -80,10 +80,37 @@ RunResult run_program(const std::vector<std::string> &args, const std::vector<st
   return r;
 }
 
+std::string testdata_dir() {
+  const char *dir = getenv("KVZ_TESTDATA_DIR");
+  return dir && *dir ? dir : KVZ_TESTDATA;
+}
+
 std::string sample_file(const std::string &name) {
-  const std::string p = std::string(KVZ_TESTDATA) + "/usr/share/doc/python-grib-doc/examples/" + name;
+  const std::string p = testdata_dir() + "/usr/share/doc/python-grib-doc/examples/" + name;
   struct stat st;
   return stat(p.c_str(), &st) == 0 ? p : "";
+}
+
+std::string generated_file(const std::string &name) { return testdata_dir() + "/generated/" + name; }
+
+bool command_present(const std::string &name) {
+  const std::string cmd = "command -v '" + name + "' > /dev/null 2>&1";
+  return system(cmd.c_str()) == 0;
+}
+
+bool python_eccodes_present() {
+  static const bool present = system("/usr/bin/python3 -c 'import eccodes, numpy' > /dev/null 2>&1") == 0;
+  return present;
+}
+
+bool skips_allowed() {
+  const char *allow = getenv("KVZ_ALLOW_SKIP");
+  return allow && strcmp(allow, "1") == 0;
+}
+
+std::string missing_text(const std::string &what) {
+  return "missing: " + what + " (test data in " + testdata_dir() +
+         "; run `make testdata` and `make deps`, or set KVZ_ALLOW_SKIP=1 to skip the cases that need it)";
 }
 
 void start_program(const std::vector<std::string> &args) {

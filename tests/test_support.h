@@ -42,12 +42,44 @@ struct RunResult {
 RunResult run_program(const std::vector<std::string> &args, const std::vector<std::string> &env = {},
                       const std::string &cwd = "", const std::string &input = "");
 
+// The folder `make testdata` fills: KVZ_TESTDATA_DIR from the environment when
+// set (the sanitizer build shares the Release build's data), else the folder
+// the build was configured with.
+std::string testdata_dir();
+
 // Path of a real sample file, or "" when the test data is not installed.
 std::string sample_file(const std::string &name);
+
+// Path of a file written by the test data script (tests/oracle), present or not.
+std::string generated_file(const std::string &name);
+
+// Whether a command can be found on the search path (an oracle's tool).
+bool command_present(const std::string &name);
+
+// Whether ecCodes' Python module and numpy import in /usr/bin/python3.
+bool python_eccodes_present();
+
+// Cases skip for missing test data or a missing oracle only when the developer
+// asks for it with KVZ_ALLOW_SKIP=1; otherwise they fail, so that a suite run
+// without its data never reports success.
+bool skips_allowed();
+std::string missing_text(const std::string &what);
 
 // Calls the program's start-up with a command line (argument 0 is "rudevodu").
 void start_program(const std::vector<std::string> &args);
 
 }  // namespace kvztest
+
+// Ends the case when what it needs is absent: a failure, or a skip under
+// KVZ_ALLOW_SKIP=1.  Usable in a test body or a fixture's SetUp.
+#define KVZ_REQUIRE_DATA(present, what)                                  \
+  switch (0)                                                             \
+  case 0:                                                                \
+  default:                                                               \
+    if (present) {                                                       \
+    } else if (kvztest::skips_allowed())                                 \
+      GTEST_SKIP() << kvztest::missing_text(what);                       \
+    else                                                                 \
+      GTEST_FAIL() << kvztest::missing_text(what)
 
 #endif

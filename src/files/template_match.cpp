@@ -325,6 +325,9 @@ void read_fixed_time(const std::string &digits) {
 // selection text when names carry one.  The first three characters never start
 // the extra text; a marker inside a directory or file name (as in run-1/eta.grb#3)
 // is passed over when the text before a later marker names an existing file.
+// The name ends at the last marker with a file (not a directory) before it, so
+// a folder "run" beside "run-1", or a file "eta" beside "eta-2/", is not taken
+// for the grid file.
 void cut_suffix(std::string &name) {
   if (kvz_names::file_type() != 1) {
     const size_t hash = name.find('#', 1);
@@ -338,10 +341,8 @@ void cut_suffix(std::string &name) {
   if (first == std::string::npos) return;
   size_t cut = first;
   for (size_t at = first; at != std::string::npos; at = name.find_first_of(kMarkers, at + 1)) {
-    if (kvz_names::names_existing_object(name.substr(0, at))) {
-      cut = at;
-      break;
-    }
+    const std::string before = name.substr(0, at);
+    if (kvz_names::names_existing_object(before) && !FILE_is_dir(before.c_str())) cut = at;
   }
   kvz_names::set_ext_info(name.substr(cut));
   name.resize(cut);

@@ -101,8 +101,33 @@ TEST_F(ConfigTest, PagingCountsFormatNewlines) {
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out, "1\n2\n3\n4\na\nb\nc\nPress return to continue\n");
   EXPECT_EQ(fgetc(stdin), '\n');  // exactly one key was taken
-  MESS_set_str("mess,line:0");
-  MESS_set_str("mess,line:-3");  // both give 22 lines; no hold below that
+}
+
+// A page length of zero or below is the default of 22 lines: the 22nd line
+// still shows without a hold, the 23rd holds.
+TEST_F(ConfigTest, PageLengthZeroOrNegativeIsTwentyTwoLines) {
+  for (const char *length : {"line:0", "line:-3"}) {
+    SCOPED_TRACE(length);
+    MESS_reset();
+    const std::string in = dir.write("keys", "\n\n");
+    ASSERT_TRUE(freopen(in.c_str(), "r", stdin));
+    MESS_set_str("mess,page,line:2");
+    MESS_set_str((std::string("mess,") + length).c_str());  // replaces the 2
+    std::string page;
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 22; ++i) {
+      MESS_print(0xF00, "x\n");
+      page += "x\n";
+    }
+    fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), page);
+    testing::internal::CaptureStdout();
+    MESS_print(0xF00, "y\n");
+    fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "y\nPress return to continue\n");
+    EXPECT_EQ(fgetc(stdin), '\n');  // one key taken, one left
+    EXPECT_EQ(fgetc(stdin), EOF);
+  }
 }
 
 TEST_F(ConfigTest, HoldIsSkippedInBatchMode) {

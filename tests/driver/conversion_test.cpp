@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 
 #include "../test_support.h"
 #include "feed_fixture.h"
@@ -20,8 +21,8 @@ namespace {
 class ConversionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    src_ = std::string(KVZ_TESTDATA) + "/generated/gfs_ed1.grib1";
-    if (kvztest::read_file(src_).empty()) GTEST_SKIP() << "generated test data not present";
+    src_ = kvztest::testdata_dir() + "/generated/gfs_ed1.grib1";
+    KVZ_REQUIRE_DATA(!kvztest::read_file(src_).empty(), "generated/gfs_ed1.grib1");
   }
   kvztest::RunResult run(std::vector<std::string> extra) {
     extra.insert(extra.begin(), {"-fp", std::string(KVZ_SOURCE_DIR) + "/etc/", "-gp", dir.path()});
@@ -68,8 +69,16 @@ TEST_F(ConversionTest, BinaryGridFileReadsBackBitForBit) {
   ASSERT_FALSE(out.empty()) << r.out;
   const auto decoded = read_all(src_);
   const auto back = read_all(out);
+  // Every product that ecCodes reads in the source, with a value for each point.
+  std::ifstream refs(kvztest::generated_file("gfs_ed1.grib1.ref"));
+  size_t products = 0;
+  for (std::string line; std::getline(refs, line);) products += !line.empty();
+  ASSERT_GT(products, 0u) << "no ecCodes reference for the source";
+  ASSERT_EQ(decoded.size(), products);
   ASSERT_EQ(back.size(), decoded.size());
   for (size_t i = 0; i < back.size(); ++i) {
+    ASSERT_EQ(decoded[i].values.size(), static_cast<size_t>(decoded[i].domain.nx) * decoded[i].domain.ny) << i;
+    ASSERT_FALSE(decoded[i].values.empty()) << i;
     EXPECT_EQ(back[i].values, decoded[i].values) << i;
     EXPECT_EQ(back[i].var, decoded[i].var) << i;
     EXPECT_EQ(back[i].level, decoded[i].level) << i;
@@ -113,7 +122,7 @@ TEST_F(ConversionTest, RawCopyIsTheProductsAndListsTheSame) {
 
 TEST_F(ConversionTest, RawCopyOfMessagesWithSeveralFields) {
   const std::string multi = kvztest::sample_file("gfs.grb");
-  if (multi.empty()) GTEST_SKIP() << "test data not present";
+  KVZ_REQUIRE_DATA(!multi.empty(), "sample gfs.grb");
   const auto r = run({"-of", "grib", multi});
   ASSERT_EQ(r.status, 0) << r.err;
   // Every message once, although it holds several grids.
@@ -124,7 +133,7 @@ using feedtest::grid_lines;
 
 TEST_F(ConversionTest, NumberedSelectionsReachEveryFieldOfMultiFieldMessages) {
   const std::string multi = kvztest::sample_file("gfs.grb");
-  if (multi.empty()) GTEST_SKIP() << "test data not present";
+  KVZ_REQUIRE_DATA(!multi.empty(), "sample gfs.grb");
   const std::vector<std::string> all = grid_lines(run({"-me", "out2", multi}).out);
   ASSERT_EQ(all.size(), 344u);
   // 3 and 4 share a message (u and v), as do 9 and 10; 5 follows such a message.
@@ -137,7 +146,7 @@ TEST_F(ConversionTest, NumberedSelectionsReachEveryFieldOfMultiFieldMessages) {
 
 TEST_F(ConversionTest, LaterFieldsOfAMessageConvertTheSameThroughAHeaderFile) {
   const std::string sample = kvztest::sample_file("gfs.grb");
-  if (sample.empty()) GTEST_SKIP() << "test data not present";
+  KVZ_REQUIRE_DATA(!sample.empty(), "sample gfs.grb");
   const std::string multi = dir.write("multi.grb", kvztest::read_file(sample));
   // Grid 4 is the second field (v) of a message holding u and v.
   const std::vector<std::string> runs[] = {{"-of", "kvzb", multi}, {"-of", "kvzb", multi + "#4"},
@@ -188,7 +197,7 @@ TEST_F(ConversionTest, SelectionsPickTheGridsTheRulesSelect) {
 // time, so converting a second undated file does not meet the first's output.
 TEST_F(ConversionTest, UndatedInputsAreNamedByTheirReferenceTime) {
   const std::string eta = std::string(KVZ_TESTDATA) + "/generated/eta_ed1.grib1";
-  if (kvztest::read_file(eta).empty()) GTEST_SKIP() << "generated test data not present";
+  KVZ_REQUIRE_DATA(!kvztest::read_file(eta).empty(), eta);
   const auto gfs_run = run({"-of", "kvzb", dir.write("a.grb", kvztest::read_file(src_))});
   const auto eta_run = run({"-of", "kvzb", dir.write("b.grb", kvztest::read_file(eta))});
   ASSERT_EQ(gfs_run.status, 0) << gfs_run.err;
@@ -220,8 +229,8 @@ namespace {
 // A grid path given relative to the working directory names the directory
 // the output goes to once, whether or not the name convention puts it in.
 TEST(ConversionPath, RelativeGridPathIsNotDoubled) {
-  const std::string src = std::string(KVZ_TESTDATA) + "/generated/gfs_ed1.grib1";
-  if (kvztest::read_file(src).empty()) GTEST_SKIP() << "generated test data not present";
+  const std::string src = kvztest::testdata_dir() + "/generated/gfs_ed1.grib1";
+  KVZ_REQUIRE_DATA(!kvztest::read_file(src).empty(), "generated/gfs_ed1.grib1");
   kvztest::TempDir dir;
   const auto r = run_program({"-fp", std::string(KVZ_SOURCE_DIR) + "/etc/", "-gp", "out", "-of", "kvzb", src + "#0"},
                              {"kvzdefault=" + dir.path()}, dir.path());
@@ -240,10 +249,10 @@ namespace {
 // grid at its frame (a later field inside its message); and a grid selected by
 // number copies its own frame, by searching and through the header file.
 TEST(MixedFeed, RawCopiesAndHeaderFileHoldTheGribProductsAlone) {
-  const auto ed1 = feedtest::products_of(kvztest::read_file(std::string(KVZ_TESTDATA) + "/generated/gfs_ed1.grib1"), 3);
+  const auto ed1 = feedtest::products_of(kvztest::read_file(kvztest::testdata_dir() + "/generated/gfs_ed1.grib1"), 3);
   const std::string gfs = kvztest::sample_file("gfs.grb");
   const auto ed2 = feedtest::products_of(gfs.empty() ? "" : kvztest::read_file(gfs), 4);
-  if (ed1.size() < 3 || ed2.size() < 4) GTEST_SKIP() << "test data not present";
+  KVZ_REQUIRE_DATA(ed1.size() >= 3 && ed2.size() >= 4, "generated/gfs_ed1.grib1 and sample gfs.grb");
   struct Frame {
     std::string bytes;
     int grids;  // 0: not GRIB
@@ -338,8 +347,8 @@ class ConvertedGridsListAgain : public ::testing::TestWithParam<ConvertedGrids> 
 // files list again with the same domains; a netCDF file holds the grids of
 // its first grid's size.
 TEST_P(ConvertedGridsListAgain, WithTheSameDomains) {
-  const std::string src = std::string(KVZ_TESTDATA) + "/generated/" + GetParam().file;
-  if (kvztest::read_file(src).empty()) GTEST_SKIP() << "generated test data not present";
+  const std::string src = kvztest::testdata_dir() + "/generated/" + GetParam().file;
+  KVZ_REQUIRE_DATA(!kvztest::read_file(src).empty(), "generated/" + std::string(GetParam().file));
   kvztest::TempDir dir;
   const std::vector<std::string> base = {"-fp", std::string(KVZ_SOURCE_DIR) + "/etc/", "-gp", dir.path()};
   auto run = [&](std::vector<std::string> extra) {

@@ -67,7 +67,7 @@ class DamagedInputTest : public ::testing::TestWithParam<const char *> {
 
 TEST_P(DamagedInputTest, CutProductIsReportedOnceAfterTheGridsBeforeIt) {
   const std::string bytes = kvztest::read_file(kvztest::sample_file(GetParam()));
-  if (bytes.empty()) GTEST_SKIP() << "test data not present";
+  KVZ_REQUIRE_DATA(!bytes.empty(), "sample " + std::string(GetParam()));
   const size_t first = bytes.find("GRIB");
   const size_t second = first + product_length(bytes, first);
   const size_t third = second + product_length(bytes, second);
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Samples, DamagedInputTest, ::testing::Values("eta.grb",
 // an earlier product, never sends the reader outside the file.
 TEST(DamagedHeaderFile, OffsetsPastTheEndOrBackwards) {
   const std::string bytes = kvztest::read_file(kvztest::sample_file("eta.grb"));
-  if (bytes.empty()) GTEST_SKIP() << "test data not present";
+  KVZ_REQUIRE_DATA(!bytes.empty(), "sample eta.grb");
   kvztest::TempDir dir;
   const size_t second = product_length(bytes, 0);
   dir.write("e.grb", bytes.substr(0, 2 * second + product_length(bytes, second)));
@@ -193,10 +193,10 @@ class CutInsideAStreamTest : public ::testing::TestWithParam<CutCase> {
 
 TEST_P(CutInsideAStreamTest, ReportedOnceAndNothingElseLost) {
   const CutCase c = GetParam();
-  const std::string path = c.generated ? std::string(KVZ_TESTDATA) + "/generated/" + c.sample
+  const std::string path = c.generated ? kvztest::testdata_dir() + "/generated/" + c.sample
                                        : kvztest::sample_file(c.sample);
   const auto products = feedtest::products_of(kvztest::read_file(path), 4);
-  if (products.size() < 4) GTEST_SKIP() << "test data not present";
+  KVZ_REQUIRE_DATA(products.size() >= 4, std::string(c.generated ? "generated/" : "sample ") + c.sample);
   std::vector<std::string> frames;
   for (size_t i = 0; i < products.size(); ++i) {
     const std::string heading = "HTQA5" + std::to_string(i) + " KWBC 241200";

@@ -107,8 +107,8 @@ TEST_F(DriverTest, OpensAGribFileBehindText) {
 // A GRIB file behind a text header of 12,000 bytes opens like one without;
 // a text that merely names GRIB after its first 200 bytes does not.
 TEST_F(DriverTest, OpensAGribFileBehindALongPreamble) {
-  const std::string grib = kvztest::read_file(std::string(KVZ_TESTDATA) + "/generated/latlon_bitmap.grib1");
-  if (grib.empty()) GTEST_SKIP() << "generated test data not present";
+  const std::string grib = kvztest::read_file(kvztest::testdata_dir() + "/generated/latlon_bitmap.grib1");
+  KVZ_REQUIRE_DATA(!grib.empty(), "generated/latlon_bitmap.grib1");
   std::string preamble;
   while (preamble.size() < 12000) preamble += "MARS retrieval of the operational analysis; GRIB edition 1 follows.\n";
   std::string head = "Archive header\n";
@@ -153,7 +153,7 @@ TEST_F(DriverTest, MessageLevelSources) {
 
 TEST_F(DriverTest, RealSampleFileOpens) {
   const std::string f = kvztest::sample_file("gfs.grb");
-  if (f.empty()) GTEST_SKIP() << "test data not installed";
+  KVZ_REQUIRE_DATA(!f.empty(), "sample gfs.grb");
   const auto r = run_program({"-me", "mess", f}, env());
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("Reading from grid file:" + f + "\n"), std::string::npos);

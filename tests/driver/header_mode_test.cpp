@@ -14,7 +14,7 @@ namespace {
 class HeaderModeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    bytes_ = kvztest::read_file(std::string(KVZ_TESTDATA) + "/generated/gfs_ed1.grib1");
+    bytes_ = kvztest::read_file(kvztest::testdata_dir() + "/generated/gfs_ed1.grib1");
     for (size_t p = bytes_.find("GRIB"); p != std::string::npos && offsets_.size() < 7;) {
       offsets_.push_back(p);
       const size_t len = (static_cast<unsigned char>(bytes_[p + 4]) << 16) |
@@ -47,7 +47,7 @@ class HeaderModeTest : public ::testing::Test {
 };
 
 TEST_F(HeaderModeTest, WritesReadsBackAndAppends) {
-  if (offsets_.size() < 7) GTEST_SKIP() << "generated test data not present";
+  KVZ_REQUIRE_DATA(offsets_.size() >= 7, "generated/gfs_ed1.grib1");
   grib_of(3);
   auto r = run({"-ou", "hdrfile", "-me", "out2", "g.grb"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -97,7 +97,7 @@ TEST_F(HeaderModeTest, WritesReadsBackAndAppends) {
 
 TEST_F(HeaderModeTest, AppendingAfterALaterFieldOfAMessage) {
   const std::string sample = kvztest::sample_file("gfs.grb");
-  if (sample.empty()) GTEST_SKIP() << "test data not present";
+  KVZ_REQUIRE_DATA(!sample.empty(), "sample gfs.grb");
   const std::string whole = kvztest::read_file(sample);
   // Its fourth message holds grids 3 and 4 (u and v); the file first ends after it.
   size_t end = 0;
@@ -121,9 +121,9 @@ TEST_F(HeaderModeTest, AppendingAfterALaterFieldOfAMessage) {
 }
 
 TEST_F(HeaderModeTest, SourceFormsAndDeclinedOverwrite) {
-  if (offsets_.size() < 7) GTEST_SKIP() << "generated test data not present";
+  KVZ_REQUIRE_DATA(offsets_.size() >= 7, "generated/gfs_ed1.grib1");
   // A product from a centre other than 7 keeps its source in the line, unless "nosrc".
-  std::string ecmwf = kvztest::read_file(std::string(KVZ_TESTDATA) +
+  std::string ecmwf = kvztest::read_file(kvztest::testdata_dir() +
                                          "/usr/share/doc/python-grib-doc/examples/regular_latlon_surface.grib1");
   dir.write("e.grb", ecmwf);
   run({"-ou", "hdrfile", "e.grb"});
@@ -138,7 +138,7 @@ TEST_F(HeaderModeTest, SourceFormsAndDeclinedOverwrite) {
 }
 
 TEST_F(HeaderModeTest, UnwritableIndexEndsWithStatus12) {
-  if (offsets_.size() < 7) GTEST_SKIP() << "generated test data not present";
+  KVZ_REQUIRE_DATA(offsets_.size() >= 7, "generated/gfs_ed1.grib1");
   grib_of(1);
   ASSERT_EQ(system(("mkdir -p '" + dir.file("g.grb.hdr") + "'").c_str()), 0);  // a directory in its place
   const auto r = run({"-ou", "hdrfile", "-pf", "over", "g.grb"});

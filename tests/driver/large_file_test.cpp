@@ -54,10 +54,10 @@ class LargeFileTest : public ::testing::Test {
     extra.insert(extra.begin(), {"-fp", std::string(KVZ_SOURCE_DIR) + "/etc/"});
     return run_program(extra, {"kvzdefault=" + dir.path()}, dir.path());
   }
-  // The two grids converted to a binary grid file and listed with their values.
-  std::string converted(const std::vector<std::string> &how) {
+  // The grids of a file converted to a binary grid file: its bytes.
+  std::string converted(const std::vector<std::string> &how, const std::string &file = "big.grb") {
     std::vector<std::string> args = how;
-    args.insert(args.end(), {"-pf", "over", "-of", "kvzb", "big.grb"});
+    args.insert(args.end(), {"-pf", "over", "-of", "kvzb", file});
     const auto r = run(args);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
@@ -79,11 +79,16 @@ TEST_F(LargeFileTest, ProductAfterTheTwoGigabyteMarkIsListedAndDecoded) {
   EXPECT_NE(searched.out.find("  0: "), std::string::npos) << searched.out;
   EXPECT_NE(searched.out.find("  1: "), std::string::npos) << searched.out;
 
+  // Both messages hold the product's field: the binary grid file holds the
+  // grid that the product alone converts to, twice.
+  dir.write("one.grb", product_);
+  const std::string one = converted({"-pa", "nohdr"}, "one.grb");
+  ASSERT_GT(one.size(), 8u) << "the product alone gives a grid";
+  const std::string grid = one.substr(8);
   const std::string grids = converted({"-pa", "nohdr"});
-  ASSERT_FALSE(grids.empty());
-  // Both messages hold the same field: the binary grid file holds it twice.
-  const std::string body = grids.substr(8);
-  EXPECT_EQ(body.substr(0, body.size() / 2), body.substr(body.size() / 2));
+  ASSERT_GE(grids.size(), 8u);
+  EXPECT_EQ(grids.substr(0, 8), "KVZGRID\n");
+  EXPECT_TRUE(grids.substr(8) == grid + grid) << grids.size() << " bytes, a grid has " << grid.size();
 
   // The header file records the offset beyond 2 GiB; through it the grids
   // list and decode the same.
@@ -107,9 +112,9 @@ namespace {
 TEST(LargeEditionOneProducts, CopiedAndIndexedAtTheOffsetsEcCodesReads) {
   for (const char *name : {"large_ed1.grib1", "large_form_ed1.grib1", "large_eccodes_ed1.grib1"}) {
     SCOPED_TRACE(name);
-    const std::string path = std::string(KVZ_TESTDATA) + "/generated/" + name;
+    const std::string path = kvztest::testdata_dir() + "/generated/" + name;
     const auto messages = feedtest::lines(kvztest::read_file(path + ".offsets"));
-    if (messages.empty()) GTEST_SKIP() << "generated test data not present";
+    KVZ_REQUIRE_DATA(!messages.empty(), "generated/" + std::string(name) + ".offsets");
     feedtest::Runner runner;
     runner.write("big.grb", kvztest::read_file(path));
     const auto listed = runner.run({"-me", "out2", "big.grb"});

@@ -20,7 +20,7 @@ class ListingTest : public ::testing::Test {
     return extra;
   }
   static std::string generated(const std::string &name) {
-    return std::string(KVZ_TESTDATA) + "/generated/" + name;
+    return kvztest::testdata_dir() + "/generated/" + name;
   }
   static int count(const std::string &text, const std::string &what) {
     int n = 0;
@@ -32,7 +32,7 @@ class ListingTest : public ::testing::Test {
 
 TEST_F(ListingTest, DefaultLevelListsNumberDateAndDescription) {
   const std::string f = generated("latlon_scans.grib1");
-  if (!kvztest::read_file(f).size()) GTEST_SKIP() << "generated test data not present";
+  KVZ_REQUIRE_DATA(!kvztest::read_file(f).empty(), f);
   const auto r = run_program(args({f}), env());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
@@ -47,7 +47,7 @@ TEST_F(ListingTest, DefaultLevelListsNumberDateAndDescription) {
 
 TEST_F(ListingTest, HigherLevelsAddModelKeysProjectionAndDump) {
   const std::string f = generated("gfs_ed1.grib1");
-  if (!kvztest::read_file(f).size()) GTEST_SKIP() << "generated test data not present";
+  KVZ_REQUIRE_DATA(!kvztest::read_file(f).empty(), f);
   const std::string description =
       "  0: GFS analysis for 1200Z 16 MAR 06-10 mb Geopotential height (m)\n"
       "     Model: GFS  Time: init         Level: 10mb         Variable: HGT     Units: m\n"
@@ -100,7 +100,7 @@ std::vector<long> product_offsets(const std::string &bytes) {
 TEST_F(ListingTest, HeaderFileListsWithoutTheGribFile) {
   const std::string src = generated("eta_ed1.grib1");
   const std::string bytes = kvztest::read_file(src);
-  if (bytes.empty()) GTEST_SKIP() << "generated test data not present";
+  KVZ_REQUIRE_DATA(!bytes.empty(), src);
   const std::string f = dir.write("eta.grb", bytes);
   const auto plain = run_program(args({"-me", "out3", f}), env());
   ASSERT_EQ(plain.status, 0);
@@ -134,7 +134,7 @@ TEST_F(ListingTest, HeaderFileListsWithoutTheGribFile) {
 
 TEST_F(ListingTest, FeedWithEveryHeaderKindNoiseAndBufr) {
   const std::string src = kvztest::read_file(generated("latlon_scans.grib1"));
-  if (src.empty()) GTEST_SKIP() << "generated test data not present";
+  KVZ_REQUIRE_DATA(!src.empty(), "generated/latlon_scans.grib1");
   const auto offsets = product_offsets(src);
   ASSERT_EQ(offsets.size(), 8u);
   auto product = [&](int i) {

@@ -147,10 +147,16 @@ TEST_F(NameConv, MarkersInsideExistingNamesAreKept) {
   EXPECT_EQ(typed(whole.c_str()), whole);
   EXPECT_STREQ(FILE_get_ext_info(), "");
 
-  ASSERT_EQ(system(("mkdir -p " + dir.file("run-1")).c_str()), 0);
-  const std::string nested = data_file("run-1/eta.grb");
-  EXPECT_EQ(typed((nested + "#3").c_str()), nested);
-  EXPECT_STREQ(FILE_get_ext_info(), "#3");
+  // Beside a folder "run" and a file "eta", neither of which is the grid file.
+  ASSERT_EQ(system(("mkdir -p " + dir.file("run-1") + " " + dir.file("run") + " " + dir.file("eta-2")).c_str()), 0);
+  data_file("eta");
+  for (const char *file : {"run-1/eta.grb", "eta-2/gfs.grb"}) {
+    const std::string nested = data_file(file);
+    for (const char *selection : {"#3", "+0:500mb:hh", "-0050hh"}) {
+      EXPECT_EQ(typed((nested + selection).c_str()), nested) << selection;
+      EXPECT_STREQ(FILE_get_ext_info(), selection);
+    }
+  }
 }
 
 // ---- the convention file shipped with the program ----------------------------

@@ -99,13 +99,12 @@ std::vector<Ours> decode_all(const std::string &path) {
   return out;
 }
 
-bool tools_present() { return run("command -v grib_get_data").find("grib_get_data") != std::string::npos; }
-
 class GribEdition1EcCodes : public ::testing::TestWithParam<const char *> {};
 
 TEST_P(GribEdition1EcCodes, ValuesAndKeysAgree) {
   const std::string path = kvztest::sample_file(GetParam());
-  if (path.empty() || !tools_present()) GTEST_SKIP() << "sample or ecCodes tools not installed";
+  KVZ_REQUIRE_DATA(!path.empty(), "sample " + std::string(GetParam()));
+  KVZ_REQUIRE_DATA(kvztest::command_present("grib_get_data"), "ecCodes tools (libeccodes-tools)");
   testing::internal::CaptureStderr();
   const std::vector<Ours> ours = decode_all(path);
   testing::internal::GetCapturedStderr();
@@ -161,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Samples, GribEdition1EcCodes,
 
 TEST(GribEdition1EcCodesExtra, LatLonDomainMatchesTheCorners) {
   const std::string path = kvztest::sample_file("regular_latlon_surface.grib1");
-  if (path.empty()) GTEST_SKIP();
+  KVZ_REQUIRE_DATA(!path.empty(), "sample regular_latlon_surface.grib1");
   const std::vector<Ours> ours = decode_all(path);
   ASSERT_EQ(ours.size(), 1u);
   const Domain &d = ours[0].rec.domain;
@@ -176,7 +175,7 @@ TEST(GribEdition1EcCodesExtra, LatLonDomainMatchesTheCorners) {
 
 TEST(GribEdition1EcCodesExtra, SpectralProductGivesNoValuesAndSaysSo) {
   const std::string path = kvztest::sample_file("spherical_pressure_level.grib1");
-  if (path.empty()) GTEST_SKIP();
+  KVZ_REQUIRE_DATA(!path.empty(), "sample spherical_pressure_level.grib1");
   testing::internal::CaptureStderr();
   const std::vector<Ours> ours = decode_all(path);
   const std::string err = testing::internal::GetCapturedStderr();

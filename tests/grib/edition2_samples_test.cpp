@@ -153,8 +153,6 @@ std::vector<Keys> oracle(const std::string &path) {
   return keys;
 }
 
-bool oracle_present() { return run("/usr/bin/python3 -c 'import eccodes, numpy; print(1)' 2>/dev/null") == "1\n"; }
-
 // ---- what the program should make of ecCodes' keys -------------------------------------
 
 // The package variable: the parameter's code, as an ensemble member's code
@@ -279,7 +277,8 @@ class Edition2Samples : public ::testing::TestWithParam<Sample> {};
 
 TEST_P(Edition2Samples, DescriptionAgreesWithEcCodes) {
   const std::string path = kvztest::sample_file(GetParam().name);
-  if (path.empty() || !oracle_present()) GTEST_SKIP() << "sample or ecCodes' Python module not installed";
+  KVZ_REQUIRE_DATA(!path.empty(), "sample " + std::string(GetParam().name));
+  KVZ_REQUIRE_DATA(kvztest::python_eccodes_present(), "ecCodes' Python module and numpy");
   RES_put("file_path", KVZ_SOURCE_DIR "/etc/");
   const std::vector<Keys> keys = oracle(path);
   ASSERT_FALSE(keys.empty());

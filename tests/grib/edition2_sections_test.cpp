@@ -491,19 +491,14 @@ TEST_F(Edition2Sections, QuasiRegularRowListMustFitTheSection) {
 }
 
 TEST_F(Edition2Sections, SouthernPolarStereographicGridCentredOnThePole) {
-  // The first point of a 3 × 3 grid of 100 km around the south pole.
-  Domain dom;
-  DOM_init(dom);
-  dom.proj = DOM_PROJ_PSTEREO;
-  dom.plat = -90.0f;
-  dom.plon = 0.0f;
-  dom.param1 = -60.0f;
-  MAP_domain(&dom);
-  float first[2];
-  MAP_tran_pe(-1.0f, -1.0f, first);
+  // A 3 × 3 grid of 100 km, true at 60 S, around the south pole: its first
+  // point is 100 km west and 100 km south of the pole on the map.  On the
+  // 6371.229 km sphere, r = R (1 + sin 60°) tan(45° + lat / 2) and
+  // lon = LoV + atan2(x, y) give 88.636967 S 225 E, as ecCodes places it (and
+  // ecCodes puts the middle point on the pole).
   Projected g;
-  g.la1 = std::lround(first[0] * 1e6);
-  g.lo1 = std::lround((first[1] < 0 ? first[1] + 360.0f : first[1]) * 1e6);
+  g.la1 = -88636967;
+  g.lo1 = 225000000;
   g.lad = -60000000;
   g.centre_flag = 0x80;
   const Walk w = walk(message(projected_gds(g), pds(Pds{})));

@@ -34,9 +34,9 @@ class GribFramingSamples : public ::testing::TestWithParam<const char *> {};
 
 TEST_P(GribFramingSamples, ProductsAreFoundWhereEcCodesFindsThem) {
   const std::string path = kvztest::sample_file(GetParam());
-  if (path.empty()) GTEST_SKIP() << "sample not installed";
+  KVZ_REQUIRE_DATA(!path.empty(), "sample " + std::string(GetParam()));
   const std::vector<long long> want = eccodes_offsets(path);
-  if (want.empty()) GTEST_SKIP() << "ecCodes tools not installed";
+  KVZ_REQUIRE_DATA(!want.empty(), "ecCodes' grib_get (libeccodes-tools)");
   gribtest::GribFile f(path.c_str());
   ASSERT_GE(f.handle(), 0);
   std::vector<long long> got;

@@ -16,7 +16,7 @@ namespace {
 
 TEST(NcepRotatedGrid, RapGridEndsOnTheCornersItStates) {
   const std::string path = kvztest::sample_file("rap.wrfnat.grib2");
-  if (path.empty()) GTEST_SKIP() << "sample not installed";
+  KVZ_REQUIRE_DATA(!path.empty(), "sample rap.wrfnat.grib2");
   RES_put("file_path", KVZ_SOURCE_DIR "/etc/");
   int type = GRD_GRIB;
   const int h = GRD_open(path.c_str(), 0, &type);

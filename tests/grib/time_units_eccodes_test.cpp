@@ -100,7 +100,7 @@ TEST(GribTimeUnits, ValidTimesAgreeWithEcCodesInEveryUnit) {
     }
   }
   pclose(p);
-  if (expected.empty()) GTEST_SKIP() << "ecCodes' Python module is not installed";
+  KVZ_REQUIRE_DATA(!expected.empty(), "ecCodes' Python module (python3-eccodes)");
 
   const auto r = kvztest::run_program({"-fp", std::string(KVZ_SOURCE_DIR) + "/etc/", "-me", "out3", file},
                                       {"kvzdefault=" + dir.path()});

@@ -119,8 +119,6 @@ int run(const std::string &command, std::string *err = nullptr) {
   return status;
 }
 
-bool python_ready() { return run("/usr/bin/python3 -c 'import eccodes, numpy'") == 0; }
-
 // Runs the script with the arguments; false when it fails.
 bool run_script(const kvztest::TempDir &dir, const std::vector<std::string> &args) {
   std::string cmd = "/usr/bin/python3 '" + dir.write("unpack_reference.py", kScript) + "'";
@@ -187,7 +185,7 @@ int compare(const std::vector<float> &got, const std::vector<float> &want) {
 class GribUnpackEcCodesWritten : public ::testing::TestWithParam<const char *> {};
 
 TEST_P(GribUnpackEcCodesWritten, ValuesAgreeNorthFirst) {
-  if (!python_ready()) GTEST_SKIP() << "ecCodes' Python module is not installed";
+  KVZ_REQUIRE_DATA(kvztest::python_eccodes_present(), "ecCodes' Python module and numpy");
   const kvztest::TempDir dir;
   const std::string path = dir.file(std::string(GetParam()) + ".grib2");
   ASSERT_TRUE(run_script(dir, {"encode", GetParam(), path}));
@@ -225,7 +223,8 @@ class GribUnpackEcCodesSamples : public ::testing::TestWithParam<const char *> {
 
 TEST_P(GribUnpackEcCodesSamples, EveryFieldAgrees) {
   const std::string sample = kvztest::sample_file(GetParam());
-  if (sample.empty() || !python_ready()) GTEST_SKIP() << "sample or ecCodes' Python module not installed";
+  KVZ_REQUIRE_DATA(!sample.empty(), "sample " + std::string(GetParam()));
+  KVZ_REQUIRE_DATA(kvztest::python_eccodes_present(), "ecCodes' Python module and numpy");
   const kvztest::TempDir dir;
   const std::string path = dir.file("sample");
   ASSERT_EQ(run("cp '" + sample + "' '" + path + "'"), 0);

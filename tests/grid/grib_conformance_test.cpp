@@ -26,7 +26,7 @@ struct Reference {
   int hour;                 // forecast hour of a plain forecast, else -1
 };
 
-std::string generated_dir() { return std::string(KVZ_TESTDATA) + "/generated"; }
+std::string generated_dir() { return kvztest::testdata_dir() + "/generated"; }
 
 std::vector<std::string> reference_files() {
   std::ifstream in(generated_dir() + "/files.txt");
@@ -167,7 +167,7 @@ void check_keys(const std::string &what, const GridRecord &g, const Reference &r
 void check_files_of_edition(int edition, int least_fields) {
   RES_put("file_path", KVZ_SOURCE_DIR "/etc/");
   const auto files = reference_files();
-  if (files.empty()) GTEST_SKIP() << "generated test data not present";
+  KVZ_REQUIRE_DATA(!files.empty(), "generated/files.txt");
   int fields = 0, placed = 0;
   for (const std::string &file : files) {
     const auto refs = references(file);

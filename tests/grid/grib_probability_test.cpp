@@ -17,7 +17,7 @@
 
 namespace {
 
-std::string generated_dir() { return std::string(KVZ_TESTDATA) + "/generated"; }
+std::string generated_dir() { return kvztest::testdata_dir() + "/generated"; }
 
 struct Clause {
   std::string word;
@@ -60,7 +60,7 @@ std::vector<std::string> probability_files() {
 TEST(GribProbability, EachThresholdHasItsOwnCodeAndLabel) {
   RES_put("file_path", KVZ_SOURCE_DIR "/etc/");
   const auto files = probability_files();
-  if (files.empty()) GTEST_SKIP() << "generated test data not present";
+  KVZ_REQUIRE_DATA(!files.empty(), "generated/probability.txt");
   for (const std::string &file : files) {
     const auto refs = clauses(file);
     ASSERT_FALSE(refs.empty()) << file;

@@ -22,7 +22,7 @@
 
 namespace {
 
-std::string generated_dir() { return std::string(KVZ_TESTDATA) + "/generated"; }
+std::string generated_dir() { return kvztest::testdata_dir() + "/generated"; }
 
 // One line of NAME.products (see samples_products.py).
 struct Ref {
@@ -142,7 +142,7 @@ void expect_time(const GridRecord &g, const Ref &ref, const std::string &what) {
 TEST(GribProducts, TimesLevelsAndLabelsAsEcCodesReadsThem) {
   RES_put("file_path", KVZ_SOURCE_DIR "/etc/");
   const auto files = product_files();
-  if (files.empty()) GTEST_SKIP() << "generated test data not present";
+  KVZ_REQUIRE_DATA(!files.empty(), "generated/products.txt");
   for (const std::string &file : files) {
     const auto refs = references(file);
     ASSERT_FALSE(refs.empty()) << file;
@@ -172,7 +172,7 @@ TEST(GribProducts, TimesLevelsAndLabelsAsEcCodesReadsThem) {
 TEST(GribProducts, EachProductHasItsOwnCode) {
   RES_put("file_path", KVZ_SOURCE_DIR "/etc/");
   const auto files = product_files();
-  if (files.empty()) GTEST_SKIP() << "generated test data not present";
+  KVZ_REQUIRE_DATA(!files.empty(), "generated/products.txt");
   const std::string file = files.front();
   const auto refs = references(file);
   const auto grids = read_all(file);

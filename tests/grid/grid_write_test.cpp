@@ -366,7 +366,7 @@ TEST_P(GribRawCopyTest, CopyHoldsTheProductsUnchanged) {
     g.source = static_cast<int32_t>(len);
     copied += len;
   });
-  if (!have) GTEST_SKIP() << "sample not installed";
+  KVZ_REQUIRE_DATA(have, "sample " + std::string(GetParam()));
   GRD_close(out);
   const std::string original = kvztest::read_file(kvztest::sample_file(GetParam()));
   const std::string copy = kvztest::read_file(path);
@@ -387,7 +387,7 @@ TEST_P(GribConversionTest, DecodedGridsReadBackUnchanged) {
       EXPECT_EQ(GRD_read(in, &g, 0, &number), 0);
       if (g.domain.proj >= 1 && g.domain.proj <= 4) written.push_back(g);
     });
-    if (!have) GTEST_SKIP() << "sample not installed";
+    KVZ_REQUIRE_DATA(have, "sample " + std::string(GetParam()));
     ASSERT_FALSE(written.empty());
     const auto back = read_back(out);
     ASSERT_EQ(back.size(), written.size());

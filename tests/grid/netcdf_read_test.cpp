@@ -299,8 +299,8 @@ TEST_F(NetcdfReadTest, HeaderDeclaringMoreThanTheFileIsNotOpened) {
 class NetcdfConversionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    src_ = std::string(KVZ_TESTDATA) + "/generated/gfs_ed1.grib1";
-    if (kvztest::read_file(src_).empty()) GTEST_SKIP() << "generated test data not present";
+    src_ = kvztest::testdata_dir() + "/generated/gfs_ed1.grib1";
+    KVZ_REQUIRE_DATA(!kvztest::read_file(src_).empty(), "generated/gfs_ed1.grib1");
     RES_put("file_path", KVZ_SOURCE_DIR "/etc/");
   }
   kvztest::RunResult run(std::vector<std::string> extra) {
@@ -344,7 +344,7 @@ TEST_F(NetcdfConversionTest, GribToNetcdfAndBack) {
   EXPECT_EQ(body(listed_nc.out), body(listed_grib.out));
 
   // Another netCDF reader sees the records.
-  if (system("ncdump -h /dev/null > /dev/null 2>&1") == 127) return;
+  KVZ_REQUIRE_DATA(kvztest::command_present("ncdump"), "ncdump (netcdf-bin)");
   FILE *p = popen(("ncdump -h '" + out + "'").c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::string header;

@@ -58,8 +58,9 @@ TEST_F(Units, FactorsAndTableEntries) {
       {3, "10^3 m", "m", 3000},        {3, "m", "10^3 m", 0.003f},     {4, "-", "", 4},
       {4, "- m", "m", -4},             {300, "K", "degC", 26.85f},     {300, "k", "DEGC", 26.85f},
       {100, "degC", "degF", 212},      {212, "degF", "degC", 100},     {101325, "Pa", "hPa", 1013.25f},
-      {1013.25f, "hPa", "100 Pa", 10.1325f},  // not listed  {10, "m_per_s", "kt", 19.438445f},
-      {10, "m per s", "kt", 19.438445f},      {1, "degC", "K", 1},    // not listed: factors alone
+      {1013.25f, "hPa", "100 Pa", 10.1325f},  // not listed: factors alone
+      {10, "m_per_s", "kt", 19.438445f},      {10, "m per s", "kt", 19.438445f},
+      {1, "degC", "K", 1},                    // not listed: factors alone
       {50, ".1 degC", "degF", 41},     {2, "0 m", "m", 2},
   };
   expect_conversions(std::begin(cases), std::end(cases));
