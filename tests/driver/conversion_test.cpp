@@ -196,7 +196,7 @@ TEST_F(ConversionTest, SelectionsPickTheGridsTheRulesSelect) {
 // Inputs whose names carry no date name their output by their own reference
 // time, so converting a second undated file does not meet the first's output.
 TEST_F(ConversionTest, UndatedInputsAreNamedByTheirReferenceTime) {
-  const std::string eta = std::string(KVZ_TESTDATA) + "/generated/eta_ed1.grib1";
+  const std::string eta = kvztest::generated_file("eta_ed1.grib1");
   KVZ_REQUIRE_DATA(!kvztest::read_file(eta).empty(), eta);
   const auto gfs_run = run({"-of", "kvzb", dir.write("a.grb", kvztest::read_file(src_))});
   const auto eta_run = run({"-of", "kvzb", dir.write("b.grb", kvztest::read_file(eta))});
