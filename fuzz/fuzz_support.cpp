@@ -14,7 +14,7 @@ namespace kvzfuzz {
 namespace {
 
 constexpr int kMaxGrids = 5000;  // far more than a fuzz input holds
-constexpr uint32_t kAllOutput = 0xFFFFFFF0u;
+constexpr uint32_t kAllOutput = ~kMessPrint;  // every class but print
 
 }  // namespace
 

@@ -75,7 +75,7 @@ void store_entry(const ResOption *opts, const char *name, const char *value) {
   for (int d = 0; !is_end(opts[d]); ++d) {
     if (!opts[d].name[0] || !DEF_cmp(opts[d].name, name)) continue;
     matched = true;
-    MESS_print(0x80000000, "RESRC: %s=%s\n", name, value);
+    MESS_print(kMessDebugD, "RESRC: %s=%s\n", name, value);
     RES_new(d, opts[d].name, value, opts[d].type);
   }
   if (!matched && DEF_valid(name)) {
@@ -240,7 +240,7 @@ int RES_decode(int argc, char **argv, ResOption *opts) {
 }
 
 int RES_init(int argc, char **argv, const int *keyed, const int *positional) {
-  FLAG_reset(-9999);
+  FLAG_reset(kFlagNotSet);
   ResOption opts[RES_MAX_OPTIONS + 1] = {};
   int n = 0;
   for (const int *c = keyed; c && *c && n < RES_MAX_OPTIONS; ++c) RES_enter(&opts[n++], *c);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "config/levels.h"
+
 // ---- resources and command line --------------------------------------------
 constexpr int RES_NONE = -9999;  // id of a resource not tied to a declared option
 constexpr int RES_MAX_OPTIONS = 75;
@@ -61,6 +63,7 @@ int DEF_parse_name(const char *entry, char *result);  // result: 50 bytes
 int DEF_env(const char *resource, const char *own_var, char *result, size_t size);
 
 // ---- messages and flags ----------------------------------------------------
+// The levels and flag slots these take are named in config/levels.h.
 int MESS_print(uint32_t level, const char *format, ...) __attribute__((format(printf, 2, 3)));
 int MESS_check(uint32_t level);
 int MESS_set(int code, uint32_t mask);

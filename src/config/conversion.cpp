@@ -61,9 +61,9 @@ DateRec parse_fixed_time(const char *text) {
 }
 
 void set_policy(const char *text) {
-  if (!strcasecmp(text, "use") || !strcasecmp(text, "reuse")) FLAG_set(15, 3);
-  else if (!strcasecmp(text, "over") || !strcasecmp(text, "calc") || !strcasecmp(text, "recalc")) FLAG_set(15, 1);
-  else if (!strcasecmp(text, "app")) FLAG_set(15, 2);
+  if (!strcasecmp(text, "use") || !strcasecmp(text, "reuse")) FLAG_set(kFlagOverwrite, 3);
+  else if (!strcasecmp(text, "over") || !strcasecmp(text, "calc") || !strcasecmp(text, "recalc")) FLAG_set(kFlagOverwrite, 1);
+  else if (!strcasecmp(text, "app")) FLAG_set(kFlagOverwrite, 2);
 }
 
 void set_plot_type(const char *text) {
@@ -75,15 +75,17 @@ void set_plot_type(const char *text) {
   };
   for (const auto &t : types)
     if (!strcasecmp(text, t.word)) {
-      FLAG_set(11, t.code);
+      FLAG_set(kFlagPlotType, t.code);
       return;
     }
 }
 
 void set_plot_components(const char *text) {
   static const struct { const char *word; int slot; } words[] = {
-      {"text_ul", 1}, {"text_uc", 2}, {"text_ur", 3}, {"text_ll", 4}, {"text_lc", 5},
-      {"text_lr", 6}, {"data", 7},    {"map", 8},     {"grid", 9},    {"sum", 10}, {"bord", 11},
+      {"text_ul", kPlotTextUL}, {"text_uc", kPlotTextUC}, {"text_ur", kPlotTextUR},
+      {"text_ll", kPlotTextLL}, {"text_lc", kPlotTextLC}, {"text_lr", kPlotTextLR},
+      {"data", kPlotData},      {"map", kPlotMap},        {"grid", kPlotGrid},
+      {"sum", kPlotSum},        {"bord", kPlotBord},
   };
   int count = 0;
   std::vector<std::string> items;
@@ -95,12 +97,12 @@ void set_plot_components(const char *text) {
     else if (*w == '-') on = 0, ++w;
     else if (i == 0) FLAG_resetplot(0);
     if (!strcasecmp(w, "none")) {
-      FLAG_setplot(12, 0);
+      FLAG_setplot(kPlotAll, 0);
     } else if (!strcasecmp(w, "all")) {
-      FLAG_setplot(12, 1);
+      FLAG_setplot(kPlotAll, 1);
     } else if (!strcasecmp(w, "text")) {
-      FLAG_setplot(0, on);
-      FLAG_setplot(11, on);
+      FLAG_setplot(kPlotText, on);
+      FLAG_setplot(kPlotBord, on);
     } else {
       for (const auto &c : words)
         if (!strcasecmp(w, c.word)) FLAG_setplot(c.slot, on);
@@ -145,7 +147,7 @@ void convert_into(const char *value, void *dest, int type) {
     }
     case 17: {
       const char *comma = strchr(value, ',');
-      FLAG_set(2, RES_set_device(value));
+      FLAG_set(kFlagDevice, RES_set_device(value));
       if (comma) *static_cast<std::string *>(dest) = comma + 1;
       break;
     }
@@ -168,12 +170,12 @@ int RES_set_device(const char *text) {
 
 int RES_conv_data(const char *value, void *dest, int type) {
   if (type == 22) {
-    FLAG_set(19, 1);
-    if (!MESS_check_set()) MESS_set(0, 0xFF);
+    FLAG_set(kFlagBatch, 1);
+    if (!MESS_check_set()) MESS_set(0, kMessBatchLevel);
     return 1;
   }
   if (type == 23) {
-    FLAG_set(20, 1);
+    FLAG_set(kFlagHelp, 1);
     return 1;
   }
   if (type == 1 && dest) {

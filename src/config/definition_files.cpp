@@ -113,7 +113,7 @@ bool condition_line(const char *word, const char *value, bool has_value) {
     return true;
   }
   if (def.num_match == 0) {
-    MESS_print(0xC0, is_else ? "DEF_get: else without an if\n"
+    MESS_print(kMessWarn, is_else ? "DEF_get: else without an if\n"
                      : is_elif ? "DEF_get: elif without an if\n"
                                : "DEF_get: end without an if\n");
     return true;

@@ -6,13 +6,13 @@
 namespace {
 
 constexpr int kFlagSlots = 30;
-constexpr int kPlotSlots = 13;
+constexpr int kPlotSlots = kPlotAll + 1;
 
 struct FlagState {
   int flags[kFlagSlots];
   int plot_it[kPlotSlots];
   FlagState() {
-    for (int &f : flags) f = -9999;
+    for (int &f : flags) f = kFlagNotSet;
     for (int &p : plot_it) p = 1;
   }
 };
@@ -21,14 +21,15 @@ FlagState state;
 
 bool valid_slot(int slot) { return slot >= 0 && slot < kFlagSlots; }
 
-// Slot 0 is the sum of the six text corners, slot 12 the sum of slots 0 to 11.
+// The text slot is the sum of the six text corners, the all slot the sum of
+// every other slot.
 void recompute_plot_sums() {
   int text = 0;
-  for (int i = 1; i <= 6; ++i) text += state.plot_it[i];
-  state.plot_it[0] = text;
+  for (int i = kPlotTextUL; i <= kPlotTextLR; ++i) text += state.plot_it[i];
+  state.plot_it[kPlotText] = text;
   int all = 0;
-  for (int i = 0; i <= 11; ++i) all += state.plot_it[i];
-  state.plot_it[12] = all;
+  for (int i = kPlotText; i <= kPlotBord; ++i) all += state.plot_it[i];
+  state.plot_it[kPlotAll] = all;
 }
 
 }  // namespace
@@ -46,17 +47,17 @@ int FLAG_reset(int value) {
   return 0;
 }
 
-int FLAG_batch() { return state.flags[19] > 0; }
+int FLAG_batch() { return state.flags[kFlagBatch] > 0; }
 
-int FLAG_help() { return state.flags[20] > 0; }
+int FLAG_help() { return state.flags[kFlagHelp] > 0; }
 
 int FLAG_setplot(int slot, int value) {
   if (slot < 0 || slot >= kPlotSlots) return -1;
   state.plot_it[slot] = value;
-  if (slot == 12) {
-    for (int i = 0; i <= 11; ++i) state.plot_it[i] = value;
-  } else if (slot == 0) {
-    for (int i = 1; i <= 6; ++i) state.plot_it[i] = value;
+  if (slot == kPlotAll) {
+    for (int i = kPlotText; i <= kPlotBord; ++i) state.plot_it[i] = value;
+  } else if (slot == kPlotText) {
+    for (int i = kPlotTextUL; i <= kPlotTextLR; ++i) state.plot_it[i] = value;
   }
   recompute_plot_sums();
   return 0;

@@ -14,7 +14,7 @@
 namespace {
 
 struct MessState {
-  uint32_t level = 0x000FFFFF;  // classes shown
+  uint32_t level = kMessDefaultLevel;  // classes shown
   int set = 0;                  // explicit settings made so far
   int out = 1;                  // -1 stamped log + terminal, 0 log only, 1 terminal (+log), 2 reopened log + terminal
   int page = 1;                 // 0 never hold, 1 hold when asked, 2 count lines
@@ -42,9 +42,9 @@ void replace_log(FILE *fp) {
 // The class of a level word, compared by prefix without regard to case; 0 when unknown.
 uint32_t class_mask(const char *word) {
   static const struct { const char *name; size_t len; uint32_t mask; } classes[] = {
-      {"print", 5, 0x0000000F}, {"error", 5, 0x00000030}, {"warn", 4, 0x000000C0},
-      {"mess", 4, 0x00000F00},  {"out1", 4, 0x0000F000},  {"out2", 4, 0x000F0000},
-      {"out3", 4, 0x00F00000},  {"out4", 4, 0x0F000000},  {"debug", 5, 0xF0000000},
+      {"print", 5, kMessPrint}, {"error", 5, kMessError}, {"warn", 4, kMessWarn},
+      {"mess", 4, kMessMess},   {"out1", 4, kMessOut1},   {"out2", 4, kMessOut2},
+      {"out3", 4, kMessOut3},   {"out4", 4, kMessOut4},   {"debug", 5, kMessDebug},
   };
   for (const auto &c : classes)
     if (strncasecmp(word, c.name, c.len) == 0) return c.mask;
@@ -156,7 +156,7 @@ int MESS_print(uint32_t level, const char *format, ...) {
     mess.pfile = nullptr;
   }
   if (mess.out == 0) return 0;
-  FILE *to = (level & 0xF0) ? stderr : stdout;
+  FILE *to = (level & (kMessError | kMessWarn)) ? stderr : stdout;
   if (to == stderr) fflush(stdout);  // warnings appear after the lines printed before them
   va_start(ap, format);
   vfprintf(to, format, ap);
@@ -170,7 +170,7 @@ int MESS_print(uint32_t level, const char *format, ...) {
 
 int MESS_hold(uint32_t level, const char *prompt) {
   if (!MESS_check(level) || mess.out == 0 || FLAG_batch() || mess.page == 0) return 0;
-  FILE *to = ((level & 0x30) && (level & 0xC0)) ? stderr : stdout;
+  FILE *to = ((level & kMessError) && (level & kMessWarn)) ? stderr : stdout;
   fprintf(to, "%s", prompt);
   fflush(to);
   (void)getchar();
@@ -179,7 +179,7 @@ int MESS_hold(uint32_t level, const char *prompt) {
 }
 
 int MESS_print_prog(const char *title) {
-  MESS_print(0xF00, "      %s (Ver %s)\n\n", title, KVZ_version());
+  MESS_print(kMessMess, "      %s (Ver %s)\n\n", title, KVZ_version());
   return 0;
 }
 

@@ -94,8 +94,8 @@ int RES_getvals(const char *name, int *count, std::vector<std::string> *list) {
 
 int RES_list() {
   for (const ResEntry &e : res.entries) {
-    if (e.value) MESS_print(0x8, "%s: %s\n", e.name.c_str(), e.value->c_str());
-    else MESS_print(0x8, "%s:\n", e.name.c_str());
+    if (e.value) MESS_print(kMessPrintD, "%s: %s\n", e.name.c_str(), e.value->c_str());
+    else MESS_print(kMessPrintD, "%s:\n", e.name.c_str());
   }
   return 0;
 }

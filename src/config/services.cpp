@@ -58,7 +58,7 @@ char *KVZ_prompts(const char *prompt, char *answer, int size) {
   char line[kPromptLine + 1];
   for (;;) {
     answer[0] = '\0';
-    MESS_print(0xF, "%s", prompt);
+    MESS_print(kMessPrint, "%s", prompt);
     fflush(stdout);
     if (!read_reply(line)) return answer;
     if (sscanf(line, format, answer) != 1) {
@@ -73,7 +73,7 @@ float KVZ_promptf(const char *prompt) {
   char line[kPromptLine + 1];
   for (;;) {
     float value = 0;
-    MESS_print(0xF, "%s", prompt);
+    MESS_print(kMessPrint, "%s", prompt);
     fflush(stdout);
     if (!read_reply(line)) return 0;
     if (KVZ_set_command(line) == 1) continue;
@@ -90,9 +90,9 @@ int KVZ_set_command(const char *line) {
     if (sscanf(line, "%*s %23[^= ]%*[= ]%n", name, &n) >= 1 && name[0]) {
       RES_put(name, n > 0 ? line + n : "");
     } else {
-      MESS_print(0x800, "Set resources\n");
+      MESS_print(kMessMessD, "Set resources\n");
       RES_list();
-      MESS_print(0x800, "\n");
+      MESS_print(kMessMessD, "\n");
     }
     return 1;
   }

@@ -126,7 +126,7 @@ int CTY_open_file(const char *file, int *count) {
   if (path.empty()) return -1;
   const int number = CTY_open(path.c_str(), 0, 0);
   if (number < 0) {
-    MESS_print(0xC0, "CTY_open_file: Database file not found: %s\n", path.c_str());
+    MESS_print(kMessWarn, "CTY_open_file: Database file not found: %s\n", path.c_str());
     return -1;
   }
   if (count != nullptr) {

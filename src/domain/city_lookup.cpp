@@ -57,7 +57,7 @@ int CTY_get(const char *file, const char *key, CityRec &record) {
   const std::vector<CityRec> *list = stations(file);
   if (list == nullptr) return 0;
   if (key == nullptr || key[0] == '\0') return 0;
-  MESS_print(0xF00, "Searching the city database file for: %s ...\n", key);
+  MESS_print(kMessMess, "Searching the city database file for: %s ...\n", key);
   for (const CityRec &r : *list) {
     if (!matches(r, key)) continue;
     record = r;

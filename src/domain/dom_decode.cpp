@@ -99,14 +99,14 @@ int decode_items(int count, const std::vector<std::string> &items, Domain &domai
     if (items.empty()) break;
     if (&form == &kForms[0] && !size_form) continue;
     if (DOM_set_params(count, items, domain, form.codes) != 0) continue;
-    MESS_print(0x40000000, "%2d %s\n", 0, form.trace);
+    MESS_print(kMessDebugC, "%2d %s\n", 0, form.trace);
     complete(form.completion, domain);
     return form.completion == kRegion ? 2 : 1;
   }
   // A reference nested too deeply has said so once; the levels around it
   // stay quiet but the outermost.
   const kvz_domspec::DomSpecState &s = kvz_domspec::state();
-  if (!s.too_deep || s.nesting == 1) MESS_print(0xC0, "DOM_decode: Invalid plot domain\n");
+  if (!s.too_deep || s.nesting == 1) MESS_print(kMessWarn, "DOM_decode: Invalid plot domain\n");
   return -1;
 }
 
@@ -129,7 +129,7 @@ int DOM_decode(const char *text, Domain &domain) {
   if (s.nesting == 0) s.too_deep = false;
   if (s.nesting >= kvz_domspec::kMaxRegionNesting) {
     s.too_deep = true;
-    MESS_print(0xC0, "DOM_decode: Region references nest too deeply: %s\n", text);
+    MESS_print(kMessWarn, "DOM_decode: Region references nest too deeply: %s\n", text);
     return -1;
   }
   const Nesting nested;
@@ -137,10 +137,10 @@ int DOM_decode(const char *text, Domain &domain) {
   int count = 0;
   std::vector<std::string> items;
   parse_string(text, ',', &count, &items);
-  MESS_print(0x40000000, "******** PARSING DOMAIN: %d %s\n", count, text);
+  MESS_print(kMessDebugC, "******** PARSING DOMAIN: %d %s\n", count, text);
 
   const int result = decode_items(count, items, domain);
-  FLAG_set(5, result);
+  FLAG_set(kFlagDomainResult, result);
   FILE_set_key('r', text);  // the file name conventions keep the latest domain text under key 'r'
   DOM_set_base_prior((static_cast<float>(domain.ny) - 1) * domain.dy);
   return result;

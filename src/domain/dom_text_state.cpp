@@ -46,7 +46,7 @@ const RegionLines *region_lines(const char *file) {
 
   RegionLines lines;
   if (FILE_is_stdio(path.c_str()) || path[0] == '|' || !read_lines(path, lines)) {
-    MESS_print(0x80000000, "Unable to open region file: %s\n", path.c_str());
+    MESS_print(kMessDebugD, "Unable to open region file: %s\n", path.c_str());
     return nullptr;
   }
   return &files.emplace(path, std::move(lines)).first->second;

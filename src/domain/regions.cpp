@@ -64,7 +64,7 @@ int DOM_get_def_region(const char *name, Domain &domain) {
   }
   domain.plon = domain.clon;
   DOM_set_base_prior((static_cast<float>(domain.ny) - 1) * domain.dy);
-  FLAG_set(5, 1);
+  FLAG_set(kFlagDomainResult, 1);
   return 1;
 }
 

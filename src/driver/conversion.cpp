@@ -10,12 +10,6 @@
 #include "grib/grib.h"
 #include "naming/naming.h"
 
-namespace {
-
-constexpr uint32_t kWarn = 0xC0;
-
-}  // namespace
-
 void output_start(const DateRec &date, const GridFileInfo &info, OutputFile &out) {
   if (!RES_get("out_file")) return;
   out.code = GRD_out_file(0);
@@ -43,7 +37,7 @@ void output_grid(int handle, int number, GridRecord &grid, const GridSpec &wante
     if (GRIB_get_raw(handle, &grid.raw, &len) < 0) return;
     out.copied_msg = GRD_get_msg_pos(handle);
     if (wanted.units[0] && !out.units_warned) {
-      MESS_print(kWarn, "Units %s do not apply to a raw GRIB copy; products are copied unchanged\n", wanted.units);
+      MESS_print(kMessWarn, "Units %s do not apply to a raw GRIB copy; products are copied unchanged\n", wanted.units);
       out.units_warned = true;
     }
   } else {
@@ -60,5 +54,5 @@ void output_finish(OutputFile &out) {
   if (GRD_close(out.handle) != 0) failed = true;
   out.handle = -1;
   if (failed && !out.path.empty() && remove(out.path.c_str()) == 0)
-    MESS_print(kWarn, "Removed the incomplete grid file: %s\n", out.path.c_str());
+    MESS_print(kMessWarn, "Removed the incomplete grid file: %s\n", out.path.c_str());
 }

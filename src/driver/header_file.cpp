@@ -11,10 +11,8 @@
 
 namespace {
 
-constexpr uint32_t kMess = 0xF00, kWarn = 0xC0, kOut1 = 0xF000;
-
 [[noreturn]] void cannot_write(const std::string &name) {
-  MESS_print(kWarn, "Unable to write to header file: %s\n", name.c_str());
+  MESS_print(kMessWarn, "Unable to write to header file: %s\n", name.c_str());
   KVZ_exit(12);
 }
 
@@ -33,7 +31,7 @@ int scan_header_file(FILE *fp, std::vector<int64_t> *recent) {
     char rest[81] = "";
     if (fgetnline(fp, rest, 80) < 0) rest[0] = '\0';
     if (fscanf(fp, "\n") == EOF) clearerr(fp);
-    MESS_print(kOut1, "%4d:%7lld %s\n", count, offset, rest);
+    MESS_print(kMessOut1, "%4d:%7lld %s\n", count, offset, rest);
     if (recent->size() == 2 * kRecentLines) recent->erase(recent->begin(), recent->begin() + kRecentLines);
     recent->push_back(offset);
     ++count;
@@ -46,10 +44,10 @@ int scan_header_file(FILE *fp, std::vector<int64_t> *recent) {
 // listing it.  Listing resumes after it with the number count, the number the
 // index gives the line written for it, so "#n" later selects the grid shown as n.
 int resume_after(int handle, const std::string &name, GridRecord &grid, HeaderWriter &out) {
-  MESS_print(kMess, "Appending to header file: %s\n", name.c_str());
+  MESS_print(kMessMess, "Appending to header file: %s\n", name.c_str());
   FILE *in = FILE_open(name.c_str(), "r");
   if (!in) cannot_write(name);
-  MESS_print(kMess, "Scanning for end of header file...\n");
+  MESS_print(kMessMess, "Scanning for end of header file...\n");
   std::vector<int64_t> recent;
   const int count = scan_header_file(in, &recent);
   FILE_close(in);
@@ -71,7 +69,7 @@ int header_file_start(int handle, const DateRec &date, GridRecord &grid, HeaderW
   if (!FILE_hdr_set_date(&date, &name)) return 0;
   switch (FILE_overwrite(name.c_str(), 2)) {
     case 1:
-      MESS_print(kMess, "Writing to header file: %s\n", name.c_str());
+      MESS_print(kMessMess, "Writing to header file: %s\n", name.c_str());
       out.fp = FILE_open(name.c_str(), "w");
       if (!out.fp) cannot_write(name);
       return 0;

@@ -29,8 +29,8 @@ struct RunSettings {
 void print_help() {
   char name[160];
   RES_get_progname(name, sizeof name);
-  MESS_print(0xF, "%s: This program parses model grib file and displays\n", name);
-  MESS_print(0xF, "   information on each grid\n");
+  MESS_print(kMessPrint, "%s: This program parses model grib file and displays\n", name);
+  MESS_print(kMessPrint, "   information on each grid\n");
   RES_help_print(name, kKeyed, kPositional);
   KVZ_exit(0);
 }
@@ -88,14 +88,14 @@ std::string open_failure_reason(const std::string &name) {
 }
 
 int open_grid_file(const std::string &name) {
-  int type = FLAG_get(17) == 23 ? GRD_GRIB : GRD_DETECT;
+  int type = FLAG_get(kFlagGridFileType) == 23 ? GRD_GRIB : GRD_DETECT;
   const int handle = GRD_open(name.c_str(), 0, &type);
   if (handle == -1) {
-    MESS_print(0xC0, "Unable to open grid file:%s\n", name.c_str());
-    MESS_print(0xC0, "%s: %s\n", name.c_str(), open_failure_reason(name).c_str());
+    MESS_print(kMessWarn, "Unable to open grid file:%s\n", name.c_str());
+    MESS_print(kMessWarn, "%s: %s\n", name.c_str(), open_failure_reason(name).c_str());
     KVZ_exit(12);
   }
-  MESS_print(0xF00, "Reading from grid file:%s\n", name.c_str());
+  MESS_print(kMessMess, "Reading from grid file:%s\n", name.c_str());
   return handle;
 }
 
@@ -153,7 +153,7 @@ int PARSER_main(int argc, char **argv) {
   OutputFile out;
   index.no_source = run.no_source;
   if (run.header_mode && is_command(name)) {
-    MESS_print(0xC0, "No header file is written for the output of a command: %s\n", name.c_str());
+    MESS_print(kMessWarn, "No header file is written for the output of a command: %s\n", name.c_str());
     KVZ_exit(12);
   } else if (run.header_mode) {
     grid_number = header_file_start(handle, file_date, grid, index);

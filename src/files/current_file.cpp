@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kDebug = 0xF0000000;
 constexpr int kDefaultTries = 500;
 constexpr int kMaxDigits = 9;  // numbers in a selection are cut here: no overflow
 
@@ -140,9 +139,9 @@ bool apply_offset(const char *&p, int sign, int64_t &seconds, bool first) {
   }
   const int64_t offset = sign * (int64_t{hours} * 3600 + int64_t{days} * 86400 + int64_t{minutes} * 60);
   seconds += offset;
-  MESS_print(kDebug, "%s:%" PRId64 " %d %d %d\n", first ? "CUR1" : "CUR2", offset, days, hours, minutes);
-  if (first) MESS_print(kDebug, "CUR1:%s %" PRId64 "\n", p, seconds);
-  else MESS_print(kDebug, "CUR2:%" PRId64 "\n", seconds);
+  MESS_print(kMessDebug, "%s:%" PRId64 " %d %d %d\n", first ? "CUR1" : "CUR2", offset, days, hours, minutes);
+  if (first) MESS_print(kMessDebug, "CUR1:%s %" PRId64 "\n", p, seconds);
+  else MESS_print(kMessDebug, "CUR2:%" PRId64 "\n", seconds);
   return true;
 }
 
@@ -161,14 +160,14 @@ void search_latest(const char *&p, int sign, int64_t &seconds) {
   for (int k = 0; k < tries; ++k) {
     const DateRec d = date_of(seconds);
     const bool from_template = FILE_set_date(&d, &name) == 0;
-    MESS_print(kDebug, "LATE:%d %d %d %d %d\n", d.year, d.month, d.day, d.hour, d.minute);
-    MESS_print(kDebug, "LATE: %s\n", name.c_str());
+    MESS_print(kMessDebug, "LATE:%d %d %d %d %d\n", d.year, d.month, d.day, d.hour, d.minute);
+    MESS_print(kMessDebug, "LATE: %s\n", name.c_str());
     if (FILE_size(name.c_str()) > kvz_names::minimum_size()) break;
     const int period = kvz_names::template_state().late_off;
     if (!from_template || period <= 0) break;
     seconds += sign * int64_t{period};
   }
-  MESS_print(kDebug, "LATEST: %s %s %" PRId64 "\n", p, name.c_str(), seconds);
+  MESS_print(kMessDebug, "LATEST: %s %s %" PRId64 "\n", p, name.c_str(), seconds);
 }
 
 }  // namespace
@@ -242,7 +241,7 @@ int64_t set_current(const char *text, std::string &result) {
   apply_offset(p, sign, seconds, false);
 
   const DateRec d = date_of(seconds);
-  MESS_print(kDebug, "%d %d %d %d\n", d.year, d.day, d.hour, d.minute);
+  MESS_print(kMessDebug, "%d %d %d %d\n", d.year, d.day, d.hour, d.minute);
   FILE_set_date(&d, &result);
   const int64_t period = template_state().late_off;
   if (period <= 0) return seconds;

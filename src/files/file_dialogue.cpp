@@ -11,9 +11,6 @@ namespace {
 
 constexpr int kTries = 4;
 constexpr int kAnswerSize = 79;  // answers of up to 78 characters
-constexpr uint32_t kPrint = 0xF;
-constexpr uint32_t kWarn = 0xC0;
-constexpr uint32_t kMess = 0xF00;
 
 void give_result(const std::string &name, std::string *result) {
   kvz_names::template_state().filename = name;
@@ -24,17 +21,17 @@ void give_result(const std::string &name, std::string *result) {
 // does a selection without a template to make a name from.
 int take_selected(const char *selection, std::string *result) {
   if (kvz_names::convention().empty()) {
-    MESS_print(kWarn, "No file name given\n");
+    MESS_print(kMessWarn, "No file name given\n");
     KVZ_exit(10);
   }
   std::string name;
   kvz_names::set_current(selection, name);
   give_result(name, result);
   if (!FILE_exist(name.c_str())) {
-    MESS_print(kWarn, "File not found: %s\n", name.c_str());
+    MESS_print(kMessWarn, "File not found: %s\n", name.c_str());
     KVZ_exit(10);
   }
-  MESS_print(kMess, "Current filename: %s\n", name.c_str());
+  MESS_print(kMessMess, "Current filename: %s\n", name.c_str());
   return 1;
 }
 
@@ -53,7 +50,7 @@ int take_argument(const std::string &item, std::string *result) {
 std::string select_by_time(const char *selection) {
   std::string name;
   kvz_names::set_current(selection, name);
-  MESS_print(kMess, "Current filename: %s\n", name.c_str());
+  MESS_print(kMessMess, "Current filename: %s\n", name.c_str());
   return name;
 }
 
@@ -74,17 +71,17 @@ std::string answer_to_name(const std::string &answer) {
 }
 
 [[noreturn]] void end_of_input() {
-  MESS_print(kPrint, "\n");
-  MESS_print(kWarn, "No file name given: end of input\n");
+  MESS_print(kMessPrint, "\n");
+  MESS_print(kMessWarn, "No file name given: end of input\n");
   KVZ_exit(10);
 }
 
 // Asks up to four times.  "list" shows the files again without using a try;
 // an empty line names standard input, while the end of input ends the run.
 int ask(const char *prompt, std::string *result) {
-  MESS_print(kPrint, "List of available files:\n");
+  MESS_print(kMessPrint, "List of available files:\n");
   FILE_list_file();
-  MESS_print(kPrint, "\n");
+  MESS_print(kMessPrint, "\n");
   for (int tries = 0; tries < kTries;) {
     kvz_names::template_state().filename_type = 1;
     char answer[kAnswerSize] = "";
@@ -100,7 +97,7 @@ int ask(const char *prompt, std::string *result) {
     const std::string name = answer_to_name(text);
     give_result(name, result);
     if (FILE_exist(name.c_str())) return 1;
-    MESS_print(kWarn, "File not found: %s\n", name.c_str());
+    MESS_print(kMessWarn, "File not found: %s\n", name.c_str());
   }
   KVZ_exit(10);
 }

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kPrint = 0xF;
-constexpr uint32_t kDebug = 0xF0000000;
 constexpr size_t kScreenWidth = 80;
 
 // Text that must match itself, with the pattern characters escaped.
@@ -74,8 +72,8 @@ void print_columns(const std::vector<std::string> &names) {
   const size_t per_row = std::max<size_t>(1, kScreenWidth / column);
   for (size_t k = 0; k < names.size(); ++k) {
     const bool row_end = (k + 1) % per_row == 0 || k + 1 == names.size();
-    if (row_end) MESS_print(kPrint, "%s\n", names[k].c_str());
-    else MESS_print(kPrint, "%-*s", static_cast<int>(column), names[k].c_str());
+    if (row_end) MESS_print(kMessPrint, "%s\n", names[k].c_str());
+    else MESS_print(kMessPrint, "%-*s", static_cast<int>(column), names[k].c_str());
   }
 }
 
@@ -83,7 +81,7 @@ void print_columns(const std::vector<std::string> &names) {
 
 int FILE_list_file() {
   const std::string pattern = file_pattern(kvz_names::convention());
-  MESS_print(kDebug, "SEARCH: %s\n", pattern.c_str());
+  MESS_print(kMessDebug, "SEARCH: %s\n", pattern.c_str());
   if (pattern.empty()) return 0;
   glob_t found{};
   std::vector<std::string> names;

@@ -19,9 +19,6 @@ constexpr size_t kTemplateBound = 159;
 constexpr size_t kExtBound = 19;
 constexpr size_t kKeyBound = 29;
 constexpr size_t kExtInfoBound = 39;
-constexpr uint32_t kDebugA = 0x10000000;
-constexpr uint32_t kDebugD = 0x80000000;
-constexpr uint32_t kWarn = 0xC0;
 
 struct NameConvState {
   std::string conv;                 // file name template; empty: no convention
@@ -86,7 +83,7 @@ void apply_key_settings(std::string &name) {
     const size_t value_end = name.find(':', colon + 3);
     const size_t length = value_end == std::string::npos ? std::string::npos : value_end - colon - 3;
     FILE_set_key(key, name.substr(colon + 3, length).c_str());
-    MESS_print(kDebugD, "KEY: %c = %s\n", key, kvz_names::key_value(key).c_str());
+    MESS_print(kMessDebugD, "KEY: %c = %s\n", key, kvz_names::key_value(key).c_str());
     if (cut == std::string::npos) cut = colon;
   }
   if (cut != std::string::npos) name.resize(cut);
@@ -114,14 +111,14 @@ int search_entries(FILE *fp, const std::string &name) {
     if (!parse_entry(line, entry)) continue;
     if (strcasecmp(entry.name.c_str(), name.c_str()) == 0) {
       use_entry(entry);
-      MESS_print(kDebugA, "File name match for: %s\n", name.c_str());
+      MESS_print(kMessDebugA, "File name match for: %s\n", name.c_str());
       return 1;
     }
     if (entry.name.size() < name.size() &&
         strncasecmp(entry.name.c_str(), name.c_str(), entry.name.size()) == 0) {
       use_entry(entry);
       names.ext = partial_extension(name);
-      MESS_print(kDebugA, "File name partial match for: %s-%s ext: %s\n", name.c_str(), entry.name.c_str(),
+      MESS_print(kMessDebugA, "File name partial match for: %s-%s ext: %s\n", name.c_str(), entry.name.c_str(),
                  names.ext.c_str());
       return 1;
     }
@@ -165,18 +162,18 @@ int FILE_set_name(std::string &name) {
   const std::string path = convention_file_path();
   FILE *fp = FILE_open(path.c_str(), "r");
   if (fp == nullptr) {
-    MESS_print(kWarn, "FILE_set_name: No file name convention file: %s\n", path.c_str());
+    MESS_print(kMessWarn, "FILE_set_name: No file name convention file: %s\n", path.c_str());
     use_template(name);
     return 0;
   }
-  MESS_print(kDebugA, "Opening name convention file: %s\n", path.c_str());
+  MESS_print(kMessDebugA, "Opening name convention file: %s\n", path.c_str());
   names.ext.clear();
   const int found = search_entries(fp, name);
   FILE_close(fp);
   if (found) return 1;
   // No entry: the name stands for itself, with no header template of another entry.
   use_template(name);
-  MESS_print(kDebugA, "No file name conversion for: %s\n", name.c_str());
+  MESS_print(kMessDebugA, "No file name conversion for: %s\n", name.c_str());
   return 0;
 }
 

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kPolicyFlag = 15;  // program flag holding the "file_param" policy
 constexpr int kAnswerSize = 9;   // answers are read up to 8 characters
 
 // Asks the question for path and returns the first character of the answer.
@@ -37,7 +36,7 @@ int decide(char first, bool may_append) {
 
 int FILE_overwrite(const char *path, int type) {
   if (path == nullptr || FILE_is_stdio(path) || !FILE_exist(path)) return 1;
-  const int policy = FLAG_get(kPolicyFlag);
+  const int policy = FLAG_get(kFlagOverwrite);
   if (policy > 0) return policy;
   if (FLAG_batch()) return 3;
   if (type == 2) return decide(ask("%s: exists overwrite (Y,N,Use,Over,App): ", path), true);

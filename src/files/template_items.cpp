@@ -86,7 +86,7 @@ bool names_existing_object(const std::string &name) {
 
 void warn_selection_over_file(const std::string &name) {
   if (!names_existing_object(name)) return;
-  MESS_print(0xC0, "%s: taken as a selection by time; the file of that name is ./%s\n", name.c_str(),
+  MESS_print(kMessWarn, "%s: taken as a selection by time; the file of that name is ./%s\n", name.c_str(),
              name.c_str());
 }
 

@@ -13,9 +13,6 @@ namespace {
 
 using kvz_names::kMissing;
 
-constexpr uint32_t kDebugD = 0x80000000;
-constexpr uint32_t kDebug = 0xF0000000;
-
 // States of the match: what the last template item was.
 enum MatchState { kNothing = 0, kAfterDirectory = 1, kAfterDate = 2, kNameUsedUp = 3 };
 
@@ -28,12 +25,12 @@ class Matcher {
   std::string run() {
     kvz_names::template_state().late_off = kMissing;
     while (t_ < tmpl_.size() && !stopped_) {
-      MESS_print(kDebugD, "FILES:%s:%s:%s:%s:%s:%d\n", tmpl_.c_str() + t_, name_.c_str() + p_,
+      MESS_print(kMessDebugD, "FILES:%s:%s:%s:%s:%s:%d\n", tmpl_.c_str() + t_, name_.c_str() + p_,
                  out_.c_str(), name_.c_str(), out_.c_str(), state_);
       step();
     }
-    MESS_print(kDebugD, "FILES:%s:%s:%d\n", name_.c_str(), out_.c_str(), state_);
-    DATE_print(kDebug, &date_);
+    MESS_print(kMessDebugD, "FILES:%s:%s:%d\n", name_.c_str(), out_.c_str(), state_);
+    DATE_print(kMessDebug, &date_);
     return out_;
   }
 
@@ -295,7 +292,7 @@ std::string complete(const std::string &name, bool exists) {
 std::string select_current(const char *text) {
   std::string result;
   FILE_set_current(text, &result);
-  MESS_print(0xF00, "Current filename: %s\n", result.c_str());
+  MESS_print(kMessMess, "Current filename: %s\n", result.c_str());
   return result;
 }
 

@@ -15,8 +15,6 @@ namespace kvz_names {
 
 namespace {
 
-constexpr uint32_t kDebugC = 0x40000000;
-
 TemplateState make_initial_state() {
   TemplateState ts;
   DATE_init(&ts.file_date);
@@ -193,7 +191,7 @@ std::optional<std::string> extracted_path(const std::string &tmpl) {
   }
   if (!end) return std::nullopt;
   const std::string extracted = path.substr(0, *end);
-  MESS_print(kDebugC, "Extracted path: %s\n", extracted.c_str());
+  MESS_print(kMessDebugC, "Extracted path: %s\n", extracted.c_str());
   return extracted;
 }
 

@@ -88,7 +88,7 @@ void model_convention(const char *model) {
   };
   for (const auto &m : models)
     if (strcasecmp(model, m.name) == 0) {
-      FLAG_set(4, m.code);
+      FLAG_set(kFlagModel, m.code);
       FILE_set_name(m.convention);
       return;
     }
@@ -104,11 +104,11 @@ void apply_input_items() {
   for (const std::string &item : items) {
     const char *s = item.c_str();
     if (!strncasecmp(s, "kvz", 3)) {
-      FLAG_set(17, 3);
+      FLAG_set(kFlagGridFileType, 3);
     } else if (!strncasecmp(s, "cdf", 3)) {
-      FLAG_set(17, 12);
+      FLAG_set(kFlagGridFileType, 12);
     } else if (!strcasecmp(s, "grib")) {
-      FLAG_set(17, 23);
+      FLAG_set(kFlagGridFileType, 23);
     } else {
       FILE_set_name(s);
       if (!input.grid_spec.empty()) copy_text(input.grid_spec[0].name, s);
@@ -117,9 +117,9 @@ void apply_input_items() {
   RES_getvals("input", &count, &items);
   for (const std::string &item : items) {
     const char *s = item.c_str();
-    if (!strcasecmp(s, "kvz")) FLAG_set(17, 3);
-    else if (!strcasecmp(s, "cdf")) FLAG_set(17, 12);
-    else if (!strcasecmp(s, "grib")) FLAG_set(17, 23);
+    if (!strcasecmp(s, "kvz")) FLAG_set(kFlagGridFileType, 3);
+    else if (!strcasecmp(s, "cdf")) FLAG_set(kFlagGridFileType, 12);
+    else if (!strcasecmp(s, "grib")) FLAG_set(kFlagGridFileType, 23);
   }
 }
 

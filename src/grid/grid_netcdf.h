@@ -18,7 +18,6 @@
 
 #include "grid/grid.h"
 
-constexpr uint32_t kNcWarn = 0xC0;
 constexpr int kNcStringLen = 50;   // length of the "string_len" dimension
 constexpr int kNcLabelChars = 49;  // labels are cut to this, leaving room for the zero byte
 

@@ -81,7 +81,7 @@ std::string grid_nc_name(int ncid) {
 }
 
 bool grid_nc_fail(int ncid, const char *who, const std::string &what, int status) {
-  MESS_print(kNcWarn, "%s: netCDF error in %s: %s: %s\n", who, grid_nc_name(ncid).c_str(), what.c_str(),
+  MESS_print(kMessWarn, "%s: netCDF error in %s: %s: %s\n", who, grid_nc_name(ncid).c_str(), what.c_str(),
              nc_strerror(status));
   return false;
 }
@@ -96,7 +96,7 @@ void grid_nc_warn(int ncid, const char *who, const char *format, ...) {
   va_start(args, format);
   vsnprintf(problem, sizeof problem, format, args);
   va_end(args);
-  MESS_print(kNcWarn, "%s: %s: %s\n", who, grid_nc_name(ncid).c_str(), problem);
+  MESS_print(kMessWarn, "%s: %s: %s\n", who, grid_nc_name(ncid).c_str(), problem);
 }
 
 int grid_nc_var(int ncid, const char *name) {

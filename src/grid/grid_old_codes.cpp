@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kWarn = 0xC0;
 constexpr int kMissing = -9999;
 
 // The old codes already reported: (0, variable code) and (1, level type).
@@ -46,7 +45,7 @@ OldCodes grid_take_old_codes(const char *path, GridRecord *g, const char *units)
       g->var = kMissing;
       g->units[0] = '\0';
       if (first_report(0, old.var))
-        MESS_print(kWarn, "%s: variable code %d of the old tables has no package variable; its grids are labelled "
+        MESS_print(kMessWarn, "%s: variable code %d of the old tables has no package variable; its grids are labelled "
                           "as an unknown variable\n", path, old.var);
     }
   }
@@ -55,7 +54,7 @@ OldCodes grid_take_old_codes(const char *path, GridRecord *g, const char *units)
     if (!old.level_known) {
       g->ltype = g->level = kMissing;
       if (first_report(1, old.ltype))
-        MESS_print(kWarn, "%s: level type %d of the old tables with level %d has no package level; such grids are "
+        MESS_print(kMessWarn, "%s: level type %d of the old tables with level %d has no package level; such grids are "
                           "labelled at an unknown level\n", path, old.ltype, old.level);
     }
   }

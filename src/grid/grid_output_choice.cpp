@@ -47,7 +47,7 @@ int GRD_out_file(int code) {
     FILE_set_name(name);
   }
   if (!kind_chosen && convention_named) code = 2;
-  if (code != 0) FLAG_set(17, code);
+  if (code != 0) FLAG_set(kFlagGridFileType, code);
   return code;
 }
 
@@ -69,17 +69,17 @@ int GRD_open_out_file(const char *name, int code) {
       int type = code;
       const int handle = GRD_open(full.c_str(), 1, &type);
       if (handle == -1) {
-        MESS_print(0x40, "GRD_open_out_file: Unable to create grid file: %s\n", full.c_str());
+        MESS_print(kMessWarnC, "GRD_open_out_file: Unable to create grid file: %s\n", full.c_str());
         return -1;
       }
-      MESS_print(0xF00, "Creating grid file: %s\n", full.c_str());
+      MESS_print(kMessMess, "Creating grid file: %s\n", full.c_str());
       return handle;
     }
     case 2:
-      MESS_print(0x40, "GRD_open_out_file: Unable to create grid file: %s\n", full.c_str());
+      MESS_print(kMessWarnC, "GRD_open_out_file: Unable to create grid file: %s\n", full.c_str());
       return -1;
     default:
-      MESS_print(0x40, "GRD_open_out_file: Unable to overwrite grid file: %s\n", full.c_str());
+      MESS_print(kMessWarnC, "GRD_open_out_file: Unable to overwrite grid file: %s\n", full.c_str());
       return -1;
   }
 }

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kWarn = 0xC0;
 // The longest bulletin text decoded; a sound one takes a few kilobytes.
 constexpr size_t kMostText = 64 * 1024;
 
@@ -47,7 +46,7 @@ bool seek(FILE *fp, int64_t at) { return at >= 0 && fseeko(fp, static_cast<off_t
 // false when only blanks are left.  The next bulletin's mark is "GRID" after a blank.
 bool read_text(FILE *fp, int64_t at, BulletinText *t) {
   if (!seek(fp, at)) {
-    MESS_print(kWarn, "GRD_read: Unable to move to offset %lld of a GRID bulletin file\n", static_cast<long long>(at));
+    MESS_print(kMessWarn, "GRD_read: Unable to move to offset %lld of a GRID bulletin file\n", static_cast<long long>(at));
     return false;
   }
   int c;
@@ -77,7 +76,7 @@ bool read_text(FILE *fp, int64_t at, BulletinText *t) {
 
 void report(const GridFile *f, int64_t at, const std::string &problem) {
   if (!reader().reported.insert(at).second) return;
-  MESS_print(kWarn, "%s: grid %d: Damaged GRID bulletin at offset %lld: %s\n", f->path.c_str(),
+  MESS_print(kMessWarn, "%s: grid %d: Damaged GRID bulletin at offset %lld: %s\n", f->path.c_str(),
              static_cast<int>(f->cur_grid), static_cast<long long>(at), problem.c_str());
 }
 

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr const char *kInfo = "GRD_getinfo";
-constexpr uint32_t kTraceInfo = 0x20000000;  // debug b
 constexpr size_t kReftimeChars = 16;
 
 struct UnitCode {
@@ -98,7 +97,7 @@ bool take_fields(GridFile *f) {
   for (int i = 0; i < nvars; ++i) {
     char name[NC_MAX_NAME + 1] = "";
     if (!grid_nc_ok(f->ncid, kInfo, "reading a variable name", nc_inq_varname(f->ncid, i, name))) return false;
-    MESS_print(kTraceInfo, "VAR: %d %s\n", i, name);
+    MESS_print(kMessDebugB, "VAR: %d %s\n", i, name);
     if (f->var_name[0] && !named_taken && strcmp(name, f->var_name) == 0) {
       take_field(f, i, 0);
       named_taken = true;

@@ -196,14 +196,14 @@ int read_value_file(FILE *fp, GridRecord *g, int64_t n) {
   end_of_line(fp);
   FILE *vf = FILE_open(name, "r");
   if (!vf) {
-    MESS_print(0xC0, "GRD_read: Unable to open grid file: %s\n", name);
+    MESS_print(kMessWarn, "GRD_read: Unable to open grid file: %s\n", name);
     return -1;
   }
   fseeko(vf, static_cast<off_t>(offset), SEEK_SET);
   // The values must fit in what the file holds after the offset.
   const int64_t left = bytes_left(vf);
   if (offset < 0 || (left >= 0 && n > left / (kind[0] == 'A' ? 1 : 4) + 1)) {
-    MESS_print(0xC0, "GRD_read: Grid file too short for its values: %s\n", name);
+    MESS_print(kMessWarn, "GRD_read: Grid file too short for its values: %s\n", name);
     FILE_close(vf);
     return -1;
   }
@@ -228,7 +228,7 @@ __attribute__((format(printf, 2, 3))) void report(const GridFile *f, const char 
   va_start(args, format);
   vsnprintf(what, sizeof what, format, args);
   va_end(args);
-  MESS_print(0xC0, "%s: grid %d: Damaged grid file: %s\n", f->path.c_str(), static_cast<int>(f->cur_grid), what);
+  MESS_print(kMessWarn, "%s: grid %d: Damaged grid file: %s\n", f->path.c_str(), static_cast<int>(f->cur_grid), what);
 }
 
 // The values of the grid; those the file does not hold are missing.

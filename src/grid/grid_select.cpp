@@ -87,7 +87,7 @@ int GRD_parse_params(const char *text, GridSpec *wanted, int *grid_type) {
     default:
       break;
   }
-  MESS_print(0x40000000, "GRD_parse: %d %d %d %d\n", wanted->time, wanted->ltype, wanted->level, wanted->var[0]);
+  MESS_print(kMessDebugC, "GRD_parse: %d %d %d %d\n", wanted->time, wanted->ltype, wanted->level, wanted->var[0]);
   return result;
 }
 
@@ -98,7 +98,7 @@ int GRD_test(const GridRecord *g, const GridSpec *wanted, int grid_type) {
   const bool ok = var && (wanted->ltype == -9999 || wanted->ltype == g->ltype) &&
                   (wanted->level == -9999 || wanted->level == g->level) && time &&
                   (grid_type == -9999 || grid_type == g->type);
-  MESS_print(0x80000000, "Searching: T-%d:%d LT-%d:%d L-%d:%d V-%d,%d,%d,%d,%d:%d G-%d:%d = %d\n", wanted->time,
+  MESS_print(kMessDebugD, "Searching: T-%d:%d LT-%d:%d L-%d:%d V-%d,%d,%d,%d,%d:%d G-%d:%d = %d\n", wanted->time,
              g->time, wanted->ltype, g->ltype, wanted->level, g->level, wanted->var[0], wanted->var[1], wanted->var[2],
              wanted->var[3], wanted->var[4], g->var, grid_type, g->type, ok ? 1 : 0);
   return ok ? 1 : 0;

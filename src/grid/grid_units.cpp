@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kWarn = 0xC0;
-
 // The variables, with their units and the units asked, already reported.
 std::set<std::tuple<int, std::string, std::string>> &reported() {
   static std::set<std::tuple<int, std::string, std::string>> pairs;
@@ -29,7 +27,7 @@ void report_not_applying(const GridRecord &grid, const char *units) {
   if (abbr[0] != '\0') name += std::string(" (") + VAR_str(desc, grid.var, "") + ")";
   const std::string in = grid.units[0] != '\0' ? std::string("in ") + grid.units : "with no units given";
   const char *why = UNIT_table_missing() ? " (no units table units.lup was found)" : "";
-  MESS_print(kWarn, "Units %s do not apply to %s %s%s: its grids keep their units and values\n", units, name.c_str(),
+  MESS_print(kMessWarn, "Units %s do not apply to %s %s%s: its grids keep their units and values\n", units, name.c_str(),
              in.c_str(), why);
 }
 
@@ -37,7 +35,7 @@ void report_not_applying(const GridRecord &grid, const char *units) {
 
 int GRD_units(GridRecord *grid, const char *units) {
   if (grid->values.empty()) return -1;
-  MESS_print(0xF0000000, "GRD_units: %s -> %s\n", grid->units, units);
+  MESS_print(kMessDebug, "GRD_units: %s -> %s\n", grid->units, units);
   if (!UNIT_applies(grid->units, units)) {
     report_not_applying(*grid, units);
     return 0;

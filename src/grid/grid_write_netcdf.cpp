@@ -208,14 +208,14 @@ GridWriteResult grid_write_netcdf(int handle, const GridRecord *grid, int record
   if (!e->defined) return GRID_REFUSED;
   if (grid->domain.nx != e->nx || grid->domain.ny != e->ny) {
     if (!e->told_size)
-      MESS_print(kNcWarn, "GRD_write: Grids of %d x %d points do not fit the %d x %d netCDF grid file; skipped\n",
+      MESS_print(kMessWarn, "GRD_write: Grids of %d x %d points do not fit the %d x %d netCDF grid file; skipped\n",
                  grid->domain.nx, grid->domain.ny, e->nx, e->ny);
     e->told_size = true;
     return GRID_SKIPPED;
   }
   if (const char *what = undescribable(f, grid->domain)) {
     if (!e->told_domain)
-      MESS_print(kNcWarn, "GRD_write: A netCDF grid file cannot hold %s; such grids are skipped\n", what);
+      MESS_print(kMessWarn, "GRD_write: A netCDF grid file cannot hold %s; such grids are skipped\n", what);
     e->told_domain = true;
     return GRID_SKIPPED;
   }
@@ -237,7 +237,7 @@ bool grid_netcdf_close(int handle, bool quiet) {
   const int status = nc_close(f->ncid);
   f->ncid = -1;
   if (status != NC_NOERR && !quiet)
-    MESS_print(kNcWarn, "GRD_close: netCDF error in %s: closing the dataset: %s\n", name.c_str(), nc_strerror(status));
+    MESS_print(kMessWarn, "GRD_close: netCDF error in %s: closing the dataset: %s\n", name.c_str(), nc_strerror(status));
   return ok && status == NC_NOERR;
 }
 

@@ -88,7 +88,7 @@ void grid_out_report(int handle, const char *who) {
   std::string name = e->name;
   if (name.empty()) name = stream_name(grid_file(handle));
   if (name.empty()) name = "handle " + std::to_string(handle);
-  MESS_print(0xC0, "%s: Unable to write to grid file: %s\n", who, name.c_str());
+  MESS_print(kMessWarn, "%s: Unable to write to grid file: %s\n", who, name.c_str());
 }
 
 GridWriteResult grid_flush(FILE *fp) {

@@ -52,7 +52,7 @@ const char *value_format() {
   if (format[0] == '\0') return kDefaultFormat;
   if (usable_format(format)) return format;
   if (!text_state().told_format)
-    MESS_print(0xC0, "GRD_write: Unusable value format %s, values written with %s\n", format, kDefaultFormat);
+    MESS_print(kMessWarn, "GRD_write: Unusable value format %s, values written with %s\n", format, kDefaultFormat);
   text_state().told_format = true;
   return kDefaultFormat;
 }
@@ -183,7 +183,7 @@ GridWriteResult grid_write_text(FILE *fp, int type, GridRecord *grid) {
   char token[320];
   if (!projection_token(grid->domain, token, sizeof token)) {
     if (!text_state().told_projection)
-      MESS_print(0xC0, "GRD_write: Grids of projection %d cannot be written to a text grid file; skipped\n",
+      MESS_print(kMessWarn, "GRD_write: Grids of projection %d cannot be written to a text grid file; skipped\n",
                  grid->domain.proj);
     text_state().told_projection = true;
     return GRID_SKIPPED;

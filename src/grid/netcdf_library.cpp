@@ -36,7 +36,7 @@ F find(void *library, const char *name) {
 NetcdfLibrary load() {
   void *library = dlopen(KVZ_NETCDF_LIBRARY_NAME, RTLD_NOW | RTLD_GLOBAL);
   if (!library) library = dlopen("libnetcdf.so", RTLD_NOW | RTLD_GLOBAL);
-  if (!library) MESS_print(0xC0, "The netCDF library cannot be loaded: %s\n", dlerror());
+  if (!library) MESS_print(kMessWarn, "The netCDF library cannot be loaded: %s\n", dlerror());
   NetcdfLibrary lib{};
 #define KVZ_NETCDF_FIND(name) lib.name = find<decltype(&::name)>(library, #name);
   KVZ_NETCDF_FUNCTIONS(KVZ_NETCDF_FIND)

@@ -206,7 +206,7 @@ bool numeric_long(int ltype, int v, std::string &out) {
 // An unknown positive level type is worth a warning; negative types (the
 // missing value) are simply empty.
 std::string unknown_level(int ltype) {
-  if (ltype > 0) MESS_print(0xC0, "VAR_make_datatype: no ltype: %d\n", ltype);
+  if (ltype > 0) MESS_print(kMessWarn, "VAR_make_datatype: no ltype: %d\n", ltype);
   return std::string();
 }
 

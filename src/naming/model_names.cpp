@@ -54,7 +54,7 @@ bool load_table() {
   std::string path;
   const TableFile fp = naming_open_table("mod_name.lup", path);
   if (!fp) {
-    MESS_print(0x40, "VAR_model: Unable to open file: %s\n", path.c_str());
+    MESS_print(kMessWarnC, "VAR_model: Unable to open file: %s\n", path.c_str());
     return false;
   }
   state.lines.clear();

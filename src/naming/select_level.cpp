@@ -17,11 +17,8 @@
 namespace {
 
 constexpr int kMissing = -9999;
-constexpr int kDefaultTypeFlag = 7;
-constexpr int kDefaultLevelFlag = 8;
 constexpr int kFromDefaults = 1;
 constexpr int kDecoded = 2;
-constexpr uint32_t kDebugC = 0x40000000;
 
 struct Keyword {
   const char *word;
@@ -175,14 +172,14 @@ void single_level(const char *text, LevelValue &lv) {
 int finish(const char *text, int *ltype, int *level, const LevelValue &lv) {
   *ltype = lv.type;
   *level = lv.value;
-  MESS_print(kDebugC, "Level: %s = %d %ld\n", text, *ltype, static_cast<long>(*level));
+  MESS_print(kMessDebugC, "Level: %s = %d %ld\n", text, *ltype, static_cast<long>(*level));
   return kDecoded;
 }
 
 bool take_defaults(int *ltype, int *level) {
-  if (FLAG_get(kDefaultTypeFlag) == kMissing) return false;
-  *ltype = FLAG_get(kDefaultTypeFlag);
-  *level = FLAG_get(kDefaultLevelFlag);
+  if (FLAG_get(kFlagDefaultLevelType) == kFlagNotSet) return false;
+  *ltype = FLAG_get(kFlagDefaultLevelType);
+  *level = FLAG_get(kFlagDefaultLevel);
   return true;
 }
 
@@ -223,8 +220,8 @@ int VAR_dec_level(const char *text, int *ltype, int *level) {
     return finish(t, ltype, level, {*ltype, *level});
   }
   if (strcasecmp(t, "level") == 0) {
-    *ltype = FLAG_get(kDefaultTypeFlag);
-    *level = FLAG_get(kDefaultLevelFlag);
+    *ltype = FLAG_get(kFlagDefaultLevelType);
+    *level = FLAG_get(kFlagDefaultLevel);
     return kFromDefaults;
   }
   LevelValue lv = {*ltype, *level};

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int kMissing = -9999;
-constexpr int kDefaultTimeFlag = 6;
 constexpr int kNotUnderstood = 0;
 constexpr int kRelative = 1;
 constexpr int kGiven = 2;
@@ -106,8 +105,8 @@ int number_after_first(const std::string &head) {
 
 // "time", "time-6", "time-6acc": relative to the default time.
 long long relative_time(const TimeText &t) {
-  const int flag = FLAG_get(kDefaultTimeFlag);
-  const long long def = flag == kMissing ? 0 : flag;
+  const int flag = FLAG_get(kFlagDefaultTime);
+  const long long def = flag == kFlagNotSet ? 0 : flag;
   if (t.fields == 2) return def % 1000 - t.length;
   if (has_word(t)) return period(def % 1000, t);
   return def;
@@ -141,8 +140,8 @@ int store(long long value, int result, int *time) {
 int VAR_dec_time(const char *text, int *time) {
   if (text == nullptr || time == nullptr) return kNotUnderstood;
   if (text[0] == '\0') {
-    const int def = FLAG_get(kDefaultTimeFlag);
-    if (def != kMissing) return store(def, kRelative, time);
+    const int def = FLAG_get(kFlagDefaultTime);
+    if (def != kFlagNotSet) return store(def, kRelative, time);
     return store(0, kGiven, time);
   }
   const TimeText t = split_time(text);

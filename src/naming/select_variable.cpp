@@ -21,17 +21,15 @@
 namespace {
 
 constexpr int kMissing = -9999;
-constexpr int kPlotTypeFlag = 11;
 constexpr int kDefType = 2;       // a plain grid
 constexpr int kByNumber = 40;     // "#n": a grid chosen by its number
-constexpr uint32_t kDebugC = 0x40000000;
 
 bool between(int p, int low, int high) { return p >= low && p <= high; }
 
 int last_digit(int fl) { return std::abs(fl % 10); }
 
 int choose_data_type(const GridSpec &wanted, const char *text) {
-  const int p = FLAG_get(kPlotTypeFlag);
+  const int p = FLAG_get(kFlagPlotType);
   const int digit = last_digit(wanted.fl);
   if (digit == 6) return between(p, 10, 23) ? p : 10;
   const int kind = digit == 2 ? GRD_is_math_func(text) : 0;
@@ -83,14 +81,14 @@ Member ensemble_member(const std::string &name) {
     rest.assign(rest.size(), '\0');
     std::sscanf(name.c_str(), "ens[%d]%s", &k, rest.data());
   }
-  MESS_print(kDebugC, "ens: %c - %d - %s\n", sign, k, rest.data());
+  MESS_print(kMessDebugC, "ens: %c - %d - %s\n", sign, k, rest.data());
   return {true, rest.data(), member_offset(sign, k)};
 }
 
 Member statistic(const std::string &name, const char *format, const char *trace, long long offset) {
   std::vector<char> rest(name.size() + 1, '\0');
   std::sscanf(name.c_str(), format, rest.data());
-  MESS_print(kDebugC, trace, rest.data());
+  MESS_print(kMessDebugC, trace, rest.data());
   return {true, rest.data(), offset};
 }
 
@@ -102,7 +100,7 @@ Member percentile(const std::string &name) {
   char close = '\0';
   if (std::sscanf(name.c_str(), "pct[%d%c%s", &p, &close, rest.data()) < 2 || close != ']' || p < 0 || p > 100)
     return {true, "", 0, true};
-  MESS_print(kDebugC, "pct: %d - %s\n", p, rest.data());
+  MESS_print(kMessDebugC, "pct: %d - %s\n", p, rest.data());
   return {true, rest.data(), 1930000000LL + 1000LL * p, true};
 }
 
@@ -141,14 +139,14 @@ int VAR_dec_var(const char *text, GridSpec *wanted) {
   if (wanted == nullptr) return 0;
   const char *t = text != nullptr ? text : "";
   copy_text(wanted->text, t);
-  MESS_print(kDebugC, "TYPE: %d cur:%d def:%d fl: %d plt: %d\n", wanted->data_type, kMissing, kDefType, wanted->fl,
-             FLAG_get(kPlotTypeFlag));
+  MESS_print(kMessDebugC, "TYPE: %d cur:%d def:%d fl: %d plt: %d\n", wanted->data_type, kMissing, kDefType, wanted->fl,
+             FLAG_get(kFlagPlotType));
   if (t[0] == '#') {
     wanted->data_type = kByNumber;
     return 1;
   }
   wanted->data_type = choose_data_type(*wanted, t);
-  MESS_print(kDebugC, "DATA TYPE: %d\n", wanted->data_type);
+  MESS_print(kMessDebugC, "DATA TYPE: %d\n", wanted->data_type);
   if (t[0] == '\0') return 0;
 
   const Member member = read_member(variable_name(t));

@@ -19,8 +19,6 @@ namespace {
 
 constexpr float kMissing = -9999.0f;
 constexpr size_t kUnitsSize = 15;  // units texts hold 14 characters
-constexpr uint32_t kDebugC = 0x40000000;
-constexpr uint32_t kDebugD = 0x80000000;
 
 struct UnitsState {
   // The last pair of texts that needed the table, and how it converts.
@@ -72,9 +70,9 @@ Factor read_factor(const char *text, bool source) {
     f.factor = usable(std::pow(static_cast<float>(base), static_cast<float>(exponent)));
     f.name = skip_blanks(end);
     if (source) {
-      MESS_print(kDebugC, "ISC^: %f^%f %f %s\n", base, exponent, f.factor, f.name.c_str());
+      MESS_print(kMessDebugC, "ISC^: %f^%f %f %s\n", base, exponent, f.factor, f.name.c_str());
     } else {
-      MESS_print(kDebugC, "OSC^: %f^%f %f %s %d %d %s\n", base, exponent, f.factor, f.name.c_str(),
+      MESS_print(kMessDebugC, "OSC^: %f^%f %f %s %d %d %s\n", base, exponent, f.factor, f.name.c_str(),
                  static_cast<int>(skip_blanks(end) - text), static_cast<int>(std::strlen(text)), text);
     }
     return f;
@@ -82,13 +80,13 @@ Factor read_factor(const char *text, bool source) {
   if (naming_scan_number(text, &base, &end)) {
     f.factor = usable(base);
     f.name = skip_blanks(end);
-    MESS_print(kDebugC, source ? "ISC: %f %s\n" : "OSC: %f %s\n", f.factor, f.name.c_str());
+    MESS_print(kMessDebugC, source ? "ISC: %f %s\n" : "OSC: %f %s\n", f.factor, f.name.c_str());
     return f;
   }
   if (text[0] == '-') {
     f.factor = -1.0f;
     f.name = text + 1;
-    MESS_print(kDebugC, source ? "ISC-: %f %s\n" : "OSC-: %f %s\n", f.factor, f.name.c_str());
+    MESS_print(kMessDebugC, source ? "ISC-: %f %s\n" : "OSC-: %f %s\n", f.factor, f.name.c_str());
     return f;
   }
   f.name = text;
@@ -109,7 +107,7 @@ bool load_table() {
   if (state.table_read) return true;
   std::string path;
   if (!units_read_table(state.table, path)) {
-    MESS_print(kDebugD, "Unable to open units file: %s\n", path.c_str());
+    MESS_print(kMessDebugD, "Unable to open units file: %s\n", path.c_str());
     return false;
   }
   state.table_read = true;
@@ -126,7 +124,7 @@ bool find_conversion(const std::string &from, const std::string &to, float &scal
     if (strcasecmp(entry.from.c_str(), from.c_str()) != 0 || strcasecmp(entry.to.c_str(), to.c_str()) != 0) continue;
     units_parse_conversion(entry.cvt, scale, offset);
     cvt = entry.cvt;
-    MESS_print(kDebugC, "%s %s %s %f %f\n", from.c_str(), to.c_str(), cvt.c_str(), scale, offset);
+    MESS_print(kMessDebugC, "%s %s %s %f %f\n", from.c_str(), to.c_str(), cvt.c_str(), scale, offset);
     return true;
   }
   return false;

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint32_t kDebugC = 0x40000000;
-
 struct LabelParts {
   std::string name;
   std::string units;
@@ -32,14 +30,14 @@ int UNIT_parse(const char *label, char *name, size_t name_size, char *units, siz
   const LabelParts parts = split_label(text);
   if (name != nullptr) copy_text(name, name_size, parts.name.c_str());
   if (units != nullptr) copy_text(units, units_size, parts.units.c_str());
-  MESS_print(kDebugC, "%s = %s %s\n", text, parts.name.c_str(), parts.units.c_str());
+  MESS_print(kMessDebugC, "%s = %s %s\n", text, parts.name.c_str(), parts.units.c_str());
   return 0;
 }
 
 int UNIT_change(char *label, size_t size, const char *units) {
   if (label == nullptr || size == 0) return 0;
   const LabelParts parts = split_label(label);
-  MESS_print(kDebugC, "%s = %s %s\n", label, parts.name.c_str(), parts.units.c_str());
+  MESS_print(kMessDebugC, "%s = %s %s\n", label, parts.name.c_str(), parts.units.c_str());
   // The whole name is kept: only the label's own bound cuts it.
   if (units == nullptr || units[0] == '\0') {
     copy_text(label, size, parts.name.c_str());

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr uint32_t kDebugC = 0x40000000;
-
 // Walks the blank-separated tokens of the table text.
 class Tokens {
  public:
@@ -72,18 +70,18 @@ void units_parse_conversion(const std::string &cvt, float &scale, float &offset)
   if (std::sscanf(p, "*%f%n", &number, &used) == 1) {
     scale = number;
     p += used;
-    MESS_print(kDebugC, "SC: %f %s\n", scale, p);
+    MESS_print(kMessDebugC, "SC: %f %s\n", scale, p);
   }
   used = 0;
   if (std::sscanf(p, "+%f%n", &number, &used) == 1) {
     offset = number;
     p += used;
-    MESS_print(kDebugC, "OF: %f %s\n", offset, p);
+    MESS_print(kMessDebugC, "OF: %f %s\n", offset, p);
   }
   used = 0;
   if (std::sscanf(p, "-%f%n", &number, &used) == 1) {
     offset = -number;
     p += used;
-    MESS_print(kDebugC, "OF-: %f %s\n", offset, p);
+    MESS_print(kMessDebugC, "OF-: %f %s\n", offset, p);
   }
 }

@@ -90,7 +90,7 @@ int VAR_read_varfile() {
   const TableFile fp = naming_open_table("variable.lup", path);
   if (!fp) {
     state.loaded = false;
-    MESS_print(0x40, "VAR_read_varfile: Unable to open file: %s\n", path.c_str());
+    MESS_print(kMessWarnC, "VAR_read_varfile: Unable to open file: %s\n", path.c_str());
     return 0;
   }
   state.loaded = true;
@@ -131,7 +131,7 @@ const char *VAR_abbr(char *buf, size_t size, int var) {
   }
   const VarEntry *entry = find_number(var);
   if (entry == nullptr) {
-    MESS_print(0x40000000, "VAR_abbr: no var: %d\n", var);
+    MESS_print(kMessDebugC, "VAR_abbr: no var: %d\n", var);
     return naming_finish("", buf, size);
   }
   return naming_finish(entry->abbr, buf, size);
@@ -144,7 +144,7 @@ const char *VAR_str(char *buf, size_t size, int var, const char *units) {
   if (!code_text(var, text)) {
     const VarEntry *entry = find_number(number);
     if (entry == nullptr) {
-      MESS_print(0x40000000, "VAR_str: no var: %d\n", number);
+      MESS_print(kMessDebugC, "VAR_str: no var: %d\n", number);
       append_format(text, "v%d", number);
     } else {
       text = PLT_get_label_type() < 0 ? entry->abbr : entry->desc;

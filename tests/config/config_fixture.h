@@ -21,7 +21,7 @@ class ConfigTest : public ::testing::Test {
     setenv("kvzdefault", dir.path().c_str(), 1);
     RES_reset();
     MESS_reset();
-    FLAG_reset(-9999);
+    FLAG_reset(kFlagNotSet);
     FLAG_resetplot(1);
     DEF_name("");
     DEF_clr_tag();

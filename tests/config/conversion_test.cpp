@@ -45,13 +45,13 @@ TEST_F(ConfigTest, OverwritePolicyAndDevice) {
   const struct { const char *text; int flag; } cases[] = {
       {"App", 2}, {"use", 3}, {"REUSE", 3}, {"over", 1}, {"recalc", 1}, {"maybe", -9999}};
   for (const auto &c : cases) {
-    FLAG_set(15, -9999);
+    FLAG_set(kFlagOverwrite, kFlagNotSet);
     RES_conv_data(c.text, nullptr, 16);
-    EXPECT_EQ(FLAG_get(15), c.flag) << c.text;
+    EXPECT_EQ(FLAG_get(kFlagOverwrite), c.flag) << c.text;
   }
   std::string rest;
   RES_conv_data("ps,out.ps", &rest, 17);
-  EXPECT_EQ(FLAG_get(2), 4);
+  EXPECT_EQ(FLAG_get(kFlagDevice), 4);
   EXPECT_EQ(rest, "out.ps");
   EXPECT_EQ(RES_set_device("quartz"), 5);
   EXPECT_EQ(RES_set_device("x"), 1);
@@ -79,20 +79,20 @@ TEST_F(ConfigTest, FixedFileTimeForms) {
 
 TEST_F(ConfigTest, PlotTypeAndComponents) {
   RES_conv_data("Barb", nullptr, 18);
-  EXPECT_EQ(FLAG_get(11), 22);
+  EXPECT_EQ(FLAG_get(kFlagPlotType), 22);
   RES_conv_data("unknown", nullptr, 18);
-  EXPECT_EQ(FLAG_get(11), 22);
+  EXPECT_EQ(FLAG_get(kFlagPlotType), 22);
   RES_conv_data("-map", nullptr, 10);
-  EXPECT_EQ(FLAG_getplot(8), 0);
-  EXPECT_EQ(FLAG_getplot(7), 1);
+  EXPECT_EQ(FLAG_getplot(kPlotMap), 0);
+  EXPECT_EQ(FLAG_getplot(kPlotData), 1);
   FLAG_resetplot(1);
   RES_conv_data("map", nullptr, 10);
-  EXPECT_EQ(FLAG_getplot(8), 1);
-  EXPECT_EQ(FLAG_getplot(7), 0);
+  EXPECT_EQ(FLAG_getplot(kPlotMap), 1);
+  EXPECT_EQ(FLAG_getplot(kPlotData), 0);
   RES_conv_data("none,+text", nullptr, 10);
-  EXPECT_EQ(FLAG_getplot(0), 6);
-  EXPECT_EQ(FLAG_getplot(11), 1);
-  EXPECT_EQ(FLAG_getplot(8), 0);
+  EXPECT_EQ(FLAG_getplot(kPlotText), 6);
+  EXPECT_EQ(FLAG_getplot(kPlotBord), 1);
+  EXPECT_EQ(FLAG_getplot(kPlotMap), 0);
 }
 
 TEST_F(ConfigTest, HelpLines) {

@@ -34,10 +34,10 @@ TEST_F(ConfigTest, SetCodesAndDefaults) {
 TEST_F(ConfigTest, DefaultLevelRoutesByClass) {
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  EXPECT_EQ(MESS_print(0x100000, "out3 %d\n", 3), 0);
-  EXPECT_EQ(MESS_print(0x10000, "out2 %d\n", 2), 1);
-  EXPECT_EQ(MESS_print(0xC0, "warn\n"), 1);
-  EXPECT_EQ(MESS_print(0x10, "error\n"), 1);
+  EXPECT_EQ(MESS_print(kMessOut3A, "out3 %d\n", 3), 0);
+  EXPECT_EQ(MESS_print(kMessOut2A, "out2 %d\n", 2), 1);
+  EXPECT_EQ(MESS_print(kMessWarn, "warn\n"), 1);
+  EXPECT_EQ(MESS_print(kMessErrorA, "error\n"), 1);
   fflush(stdout);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "warn\nerror\n");
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "out2 2\n");
@@ -47,8 +47,8 @@ TEST_F(ConfigTest, LogFileOnly) {
   const std::string log = dir.file("run.log");
   MESS_set_str(("mess,fi:" + log).c_str());
   testing::internal::CaptureStdout();
-  EXPECT_EQ(MESS_print(0xF00, "one %s\n", "x"), 0);
-  EXPECT_EQ(MESS_print(0x1000, "hidden\n"), 0);
+  EXPECT_EQ(MESS_print(kMessMess, "one %s\n", "x"), 0);
+  EXPECT_EQ(MESS_print(kMessOut1A, "hidden\n"), 0);
   fflush(stdout);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(kvztest::read_file(log), "one x\n");
@@ -58,20 +58,20 @@ TEST_F(ConfigTest, LogFileModes) {
   const std::string log = dir.write("run.log", "old\n");
   MESS_set_str(("+fi:" + log).c_str());
   testing::internal::CaptureStdout();
-  MESS_print(0xF00, "appended\n");
+  MESS_print(kMessMess, "appended\n");
   fflush(stdout);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "appended\n");
   EXPECT_EQ(kvztest::read_file(log), "old\nappended\n");
 
   MESS_set_str(("-fi:" + log).c_str());
-  MESS_print(0xF00, "fresh\n");
+  MESS_print(kMessMess, "fresh\n");
   EXPECT_EQ(kvztest::read_file(log), "fresh\n");
 
   const std::string stamped = dir.file("stamped.log");
   MESS_set_str(("@fi:" + stamped).c_str());
   testing::internal::CaptureStdout();
-  MESS_print(0xF00, "a");
-  MESS_print(0xF00, "b\n");
+  MESS_print(kMessMess, "a");
+  MESS_print(kMessMess, "b\n");
   fflush(stdout);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "ab\n");
   const std::string text = kvztest::read_file(stamped);
@@ -83,9 +83,9 @@ TEST_F(ConfigTest, LogFileModes) {
 
   const std::string reopened = dir.file("reopen.log");
   MESS_set_str(("mess,dfi:" + reopened).c_str());
-  MESS_print(0xF00, "first\n");
+  MESS_print(kMessMess, "first\n");
   unlink(reopened.c_str());  // the file is reopened for every message
-  MESS_print(0xF00, "second\n");
+  MESS_print(kMessMess, "second\n");
   EXPECT_EQ(kvztest::read_file(reopened), "second\n");
 }
 
@@ -94,9 +94,9 @@ TEST_F(ConfigTest, PagingCountsFormatNewlines) {
   ASSERT_TRUE(freopen(in.c_str(), "r", stdin));
   MESS_set_str("mess,page,line:2");
   testing::internal::CaptureStdout();
-  MESS_print(0xF00, "%s", "1\n2\n3\n4\n");  // newlines in arguments do not count
-  MESS_print(0xF00, "a\nb\n");
-  MESS_print(0xF00, "c\n");  // third line: hold
+  MESS_print(kMessMess, "%s", "1\n2\n3\n4\n");  // newlines in arguments do not count
+  MESS_print(kMessMess, "a\nb\n");
+  MESS_print(kMessMess, "c\n");  // third line: hold
   fflush(stdout);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out, "1\n2\n3\n4\na\nb\nc\nPress return to continue\n");
@@ -116,13 +116,13 @@ TEST_F(ConfigTest, PageLengthZeroOrNegativeIsTwentyTwoLines) {
     std::string page;
     testing::internal::CaptureStdout();
     for (int i = 0; i < 22; ++i) {
-      MESS_print(0xF00, "x\n");
+      MESS_print(kMessMess, "x\n");
       page += "x\n";
     }
     fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), page);
     testing::internal::CaptureStdout();
-    MESS_print(0xF00, "y\n");
+    MESS_print(kMessMess, "y\n");
     fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "y\nPress return to continue\n");
     EXPECT_EQ(fgetc(stdin), '\n');  // one key taken, one left
@@ -131,10 +131,10 @@ TEST_F(ConfigTest, PageLengthZeroOrNegativeIsTwentyTwoLines) {
 }
 
 TEST_F(ConfigTest, HoldIsSkippedInBatchMode) {
-  FLAG_set(19, 1);
+  FLAG_set(kFlagBatch, 1);
   MESS_set_str("mess,page,line:1");
   testing::internal::CaptureStdout();
-  MESS_print(0xF00, "a\nb\nc\n");
+  MESS_print(kMessMess, "a\nb\nc\n");
   fflush(stdout);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "a\nb\nc\n");
 }
@@ -153,23 +153,23 @@ TEST_F(ConfigTest, FlagSlots) {
   EXPECT_EQ(FLAG_set(30, 1), -1);
   EXPECT_EQ(FLAG_set(-1, 1), -1);
   EXPECT_EQ(FLAG_get(30), 0);
-  EXPECT_EQ(FLAG_set(15, 2), 0);
-  EXPECT_EQ(FLAG_get(15), 2);
+  EXPECT_EQ(FLAG_set(kFlagOverwrite, 2), 0);
+  EXPECT_EQ(FLAG_get(kFlagOverwrite), 2);
   EXPECT_FALSE(FLAG_help());
-  FLAG_set(20, 1);
+  FLAG_set(kFlagHelp, 1);
   EXPECT_TRUE(FLAG_help());
 }
 
 TEST_F(ConfigTest, PlotSwitchesKeepTheirSums) {
-  FLAG_setplot(0, 0);
+  FLAG_setplot(kPlotText, 0);
   for (int i = 0; i <= 6; ++i) EXPECT_EQ(FLAG_getplot(i), 0) << i;
-  EXPECT_EQ(FLAG_getplot(12), 5);  // slots 7 to 11 still on
-  FLAG_setplot(3, 1);
-  EXPECT_EQ(FLAG_getplot(0), 1);
-  EXPECT_EQ(FLAG_getplot(12), 7);
-  FLAG_setplot(12, 1);
-  EXPECT_EQ(FLAG_getplot(0), 6);
-  EXPECT_EQ(FLAG_getplot(12), 17);
+  EXPECT_EQ(FLAG_getplot(kPlotAll), 5);  // slots 7 to 11 still on
+  FLAG_setplot(kPlotTextUR, 1);
+  EXPECT_EQ(FLAG_getplot(kPlotText), 1);
+  EXPECT_EQ(FLAG_getplot(kPlotAll), 7);
+  FLAG_setplot(kPlotAll, 1);
+  EXPECT_EQ(FLAG_getplot(kPlotText), 6);
+  EXPECT_EQ(FLAG_getplot(kPlotAll), 17);
 }
 
 }  // namespace

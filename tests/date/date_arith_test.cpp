@@ -24,13 +24,13 @@ TEST(DateRecord, InitMarksEveryFieldMissingAndPrintsThem) {
 
   MESS_reset();
   testing::internal::CaptureStdout();
-  EXPECT_EQ(DATE_print(0x1, &d), 0);
+  EXPECT_EQ(DATE_print(kMessPrintA, &d), 0);
   const DateRec filled = make_date(2012, 1, 10, 6, 5, 0);
-  DATE_print(0x1, &filled);
+  DATE_print(kMessPrintA, &filled);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "-9999/-9999/-9999 -9999:-9999:-9999\n2012/1/10 06:05:00\n");
   EXPECT_EQ(DATE_init(nullptr), -1);
-  EXPECT_EQ(DATE_print(0x1, nullptr), -1);
+  EXPECT_EQ(DATE_print(kMessPrintA, nullptr), -1);
 }
 
 TEST(DateArith, LeapYears) {

@@ -18,7 +18,7 @@ class DomTest : public ::testing::Test {
   void SetUp() override {
     RES_reset();
     MESS_reset();
-    FLAG_reset(-9999);
+    FLAG_reset(kFlagNotSet);
     RES_put("file_path", dir.path().c_str());
   }
   void TearDown() override { MESS_reset(); }

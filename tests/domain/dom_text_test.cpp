@@ -71,10 +71,10 @@ TEST_F(DomTest, DecodeFormsAndTheirCompletion) {
 TEST_F(DomTest, DecodeKeepsResultInFlagFiveAndTracesTheForm) {
   MESS_set_str("+debugc");
   capture([&] { EXPECT_EQ(1, DOM_decode("40,-100", d)); });
-  EXPECT_EQ(1, FLAG_get(5));
+  EXPECT_EQ(1, FLAG_get(kFlagDomainResult));
   EXPECT_NE(std::string::npos, out.find("******** PARSING DOMAIN: 2 40,-100\n 0 clat,clon\n")) << out;
   capture([&] { EXPECT_EQ(-1, DOM_decode("xz,40,-100", d)); });
-  EXPECT_EQ(-1, FLAG_get(5));
+  EXPECT_EQ(-1, FLAG_get(kFlagDomainResult));
   EXPECT_EQ("DOM_decode: Invalid plot domain\n", err);
 }
 
@@ -132,17 +132,17 @@ TEST_F(DomTest, SetParamsReportsTheFailingField) {
 
 TEST_F(DomTest, PrintsTheTextFormThatDecodesBack) {
   ASSERT_EQ(1, DOM_decode("40,-100", d));
-  capture([&] { DOM_print(0x2000000, d); });
+  capture([&] { DOM_print(kMessOut4B, d); });
   EXPECT_EQ("", out);  // level not shown
   MESS_set_str("out4");
-  capture([&] { DOM_print(0x2000000, d); });
+  capture([&] { DOM_print(kMessOut4B, d); });
   EXPECT_EQ(0, DOM_print(0, d));
   EXPECT_EQ("pstereo:::::,40.000,-100.000,25,17,1.2000,1.2000\n", out);
 
   const std::string lamb = "lamb:25.000:-95.000:25.000:25.000:,38.000,-95.000,93,65,0.8128,0.8128";
   ASSERT_EQ(1, DOM_decode(lamb.c_str(), d));
   const Domain first = d;
-  capture([&] { DOM_print(0x2000000, d); });
+  capture([&] { DOM_print(kMessOut4B, d); });
   EXPECT_EQ(lamb + "\n", out);
   Domain again{};
   ASSERT_EQ(1, DOM_decode(lamb.c_str(), again));
@@ -154,7 +154,7 @@ TEST_F(DomTest, PrintsTheTextFormThatDecodesBack) {
   d.plon = -75;
   d.param1 = 421.61f;
   d.nx = d.ny = 10;
-  capture([&] { DOM_print(0x2000000, d); });
+  capture([&] { DOM_print(kMessOut4B, d); });
   EXPECT_EQ("sat:e::-75.000:421.610::,-9999.000,-9999.000,10,10,-9999.0000,-9999.0000\n", out);
 
   // The Gaussian and rotated grids: N and first row, pole of rotation and angle.
@@ -163,7 +163,7 @@ TEST_F(DomTest, PrintsTheTextFormThatDecodesBack) {
                                  "rotgauss:-35.000:-20.000:0.000:32.000:6.000,12.345,-10.000,128,15,2.8125,2.7904"}) {
     Domain read{}, back{};
     ASSERT_EQ(1, DOM_decode(text.c_str(), read)) << text;
-    capture([&] { DOM_print(0x2000000, read); });
+    capture([&] { DOM_print(kMessOut4B, read); });
     EXPECT_EQ(text + "\n", out);
     ASSERT_EQ(1, DOM_decode(out.substr(0, out.size() - 1).c_str(), back));
     EXPECT_EQ(0, std::memcmp(&read, &back, sizeof read)) << text;
@@ -172,7 +172,7 @@ TEST_F(DomTest, PrintsTheTextFormThatDecodesBack) {
   d.proj = DOM_PROJ_TEPHI;  // no name
   d.ellipsoid = 0;
   d.clat = 3e38f;           // huge values are printed whole
-  capture([&] { DOM_print(0x2000000, d); });
+  capture([&] { DOM_print(kMessOut4B, d); });
   EXPECT_EQ(0u, out.find("::-75.000:421.610::,3000000"));
   EXPECT_EQ('\n', out.back());
 }
@@ -182,7 +182,7 @@ TEST_F(DomTest, PredefinedRegionsWithoutRegionFile) {
   EXPECT_EQ(2, decode("us"));
   expect_domain(d, {"us", 2, 1, M, -97, 39, -97, 25, 17, 2.3f, 2.3f});
   EXPECT_EQ("Unable to open region file: " + dir.file("kvz.reg") + "\n", out);
-  EXPECT_EQ(2, FLAG_get(5));  // the outer result, after the region's own 1
+  EXPECT_EQ(2, FLAG_get(kFlagDomainResult));  // the outer result, after the region's own 1
 
   EXPECT_EQ(2, DOM_decode("XX", d));
   expect_domain(d, {"xx", 2, -1, M, M, M, M, 25, 17, 1.2f, 1.2f});
@@ -194,15 +194,15 @@ TEST_F(DomTest, PredefinedRegionsWithoutRegionFile) {
       {"sw", 1, 1, M, -112, 37, -112, 25, 17, 1, 1},
   };
   for (const Expect &e : regions) {
-    FLAG_set(5, 0);
+    FLAG_set(kFlagDomainResult, 0);
     EXPECT_EQ(1, DOM_get_def_region(e.text, d));
-    EXPECT_EQ(1, FLAG_get(5));
+    EXPECT_EQ(1, FLAG_get(kFlagDomainResult));
     expect_domain(d, e);
   }
   EXPECT_EQ(0, DOM_get_def_region("zz", d));
   expect_domain(d, {"zz", 0, 1, M, M, M, M, 25, 17, 1.2f, 1.2f});
 
-  FLAG_set(19, 1);  // batch mode: "var" asks nothing
+  FLAG_set(kFlagBatch, 1);  // batch mode: "var" asks nothing
   EXPECT_EQ(1, DOM_get_def_region("var", d));
   expect_domain(d, {"var", 1, 1, M, 0, 0, 0, 25, 17, 1.2f, 1.2f});
 }
@@ -245,7 +245,7 @@ TEST_F(DomTest, RegionReferencesThatLoopEndCleanly) {
   EXPECT_EQ(0u, err.find("DOM_decode: Region references nest too deeply: "));
   EXPECT_EQ(err.find('\n') + 1, err.find("DOM_decode: Invalid plot domain\n"));  // said once
   EXPECT_EQ(err.size(), err.find("domain\n") + 7);
-  EXPECT_EQ(-1, FLAG_get(5));
+  EXPECT_EQ(-1, FLAG_get(kFlagDomainResult));
   // A one-word line is the domain text of every region asked for: here, itself.
   write("bad.reg", "bad.reg:y\n");
   EXPECT_EQ(-1, decode("bad.reg:x"));

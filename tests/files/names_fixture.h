@@ -48,7 +48,7 @@ class NamesTest : public ::testing::Test {
     setenv("kvzdefault", dir.path().c_str(), 1);
     RES_reset();
     MESS_reset();
-    FLAG_reset(-9999);
+    FLAG_reset(kFlagNotSet);
     FILE_names_reset();
     RES_put("file_path", dir.path().c_str());
   }

@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr int kPolicyFlag = 15;
-constexpr int kBatchFlag = 19;
-
 class FileOverwrite : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -22,9 +19,9 @@ class FileOverwrite : public ::testing::Test {
     FILE *fp = std::fopen(existing_.c_str(), "w");
     ASSERT_NE(nullptr, fp);
     std::fclose(fp);
-    FLAG_set(kPolicyFlag, -9999);
-    FLAG_set(kBatchFlag, 0);
-    MESS_set(1, 0xF);  // show the prompt so its text can be checked
+    FLAG_set(kFlagOverwrite, kFlagNotSet);
+    FLAG_set(kFlagBatch, 0);
+    MESS_set(1, kMessPrint);  // show the prompt so its text can be checked
   }
 
   // Standard input holds reply; returns what is left of it after the call.
@@ -61,19 +58,19 @@ TEST_F(FileOverwrite, DecidesWithoutAskingWhenItCan) {
   EXPECT_EQ(1, FILE_overwrite(nullptr, 1));
 
   for (const int policy : {1, 2, 3}) {
-    FLAG_set(kPolicyFlag, policy);
+    FLAG_set(kFlagOverwrite, policy);
     EXPECT_EQ("y\n", with_reply("y\n", 2, decision, shown));
     EXPECT_EQ(policy, decision);
     EXPECT_EQ("", shown);
   }
 
-  FLAG_set(kPolicyFlag, -9999);
-  FLAG_set(kBatchFlag, 1);
+  FLAG_set(kFlagOverwrite, kFlagNotSet);
+  FLAG_set(kFlagBatch, 1);
   EXPECT_EQ("y\n", with_reply("y\n", 2, decision, shown));
   EXPECT_EQ(3, decision);
   EXPECT_EQ("", shown);
 
-  FLAG_set(kBatchFlag, 0);
+  FLAG_set(kFlagBatch, 0);
   EXPECT_EQ("y\n", with_reply("y\n", 5, decision, shown));  // no question of that type
   EXPECT_EQ(0, decision);
   EXPECT_EQ("", shown);

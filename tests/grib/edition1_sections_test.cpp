@@ -514,7 +514,7 @@ Bytes jumpy_product() {
 }
 
 TEST(GribEdition1Data, BadValueCheckBlanksFromTheSixthJump) {
-  MESS_set(1, 0x80000000);
+  MESS_set(1, kMessDebugD);
   GRIB_reset();
   GribFile f(jumpy_product());
   GRIB_set_max_bad(5);

@@ -69,7 +69,7 @@ TEST_F(MappingVer2, FirstMatchingLineWinsWithCentreZeroForAny) {
 
 TEST_F(MappingVer2, UnmatchedParameterGetsCompositeCodeAndTrace) {
   table("0 0 0 0 t K Temperature\n");
-  MESS_set(1, 0x40000000);
+  MESS_set(1, kMessDebugC);
   testing::internal::CaptureStdout();
   const GribParam p = GRIB_get_ver2_param(7, 0, 1, 8);
   const std::string out = testing::internal::GetCapturedStdout();
@@ -104,7 +104,7 @@ TEST_F(MappingVer2, LocalParametersOnlyFromTheirCentresLines) {
 
 TEST_F(MappingVer2, MatchedParameterTrace) {
   table("0 0 0 0 t K Temperature\n");
-  MESS_set(1, 0x40000000);
+  MESS_set(1, kMessDebugC);
   testing::internal::CaptureStdout();
   GRIB_get_ver2_param(7, 0, 0, 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "get_ver2_param 7 0 0 0\nGPARAM: t K 11\n");
@@ -121,7 +121,7 @@ TEST_F(MappingVer2, AbbreviationMissingFromVariableListGetsCompositeCode) {
 }
 
 TEST_F(MappingVer2, MissingTableGivesMissingVarAndIsLookedForAgain) {
-  MESS_set(1, 0x40000000);
+  MESS_set(1, kMessDebugC);
   testing::internal::CaptureStdout();
   EXPECT_EQ(GRIB_get_ver2_param(7, 0, 0, 0).var, -9999);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // not reported

@@ -82,8 +82,8 @@ TEST_F(SpecLevel, DefaultsComeFromTheFlags) {
   EXPECT_EQ(ltype, M);
   EXPECT_EQ(level, M);
 
-  FLAG_set(7, 100);
-  FLAG_set(8, 850);
+  FLAG_set(kFlagDefaultLevelType, 100);
+  FLAG_set(kFlagDefaultLevel, 850);
   EXPECT_EQ(VAR_dec_level("", &ltype, &level), 1);
   EXPECT_EQ(ltype, 100);
   EXPECT_EQ(level, 850);
@@ -101,7 +101,7 @@ TEST_F(SpecLevel, OutOfRangeNumbersBecomeMissing) {
 }
 
 TEST_F(SpecLevel, TraceShowsTheDecodedLevel) {
-  MESS_set(1, 0x40000000);
+  MESS_set(1, kMessDebugC);
   int ltype = 0;
   int level = 0;
   testing::internal::CaptureStdout();

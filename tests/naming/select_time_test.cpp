@@ -51,7 +51,7 @@ TEST_F(SpecTime, UnknownTextsLeaveTheTime) {
 }
 
 TEST_F(SpecTime, DefaultTimeAnchorsRelativeForms) {
-  FLAG_set(6, 4006024);  // a 6-hour accumulation ending at hour 24
+  FLAG_set(kFlagDefaultTime, 4006024);  // a 6-hour accumulation ending at hour 24
   int time = 0;
   EXPECT_EQ(VAR_dec_time("", &time), 1);
   EXPECT_EQ(time, 4006024);

@@ -97,7 +97,7 @@ TEST_F(SpecVariable, DataTypeFromPlotTypeAndFl) {
       {M, 2, "Thick-hgt", M, 2}, {M, 0, "thick-hgt", M, 2}, {M, -16, "t", M, 10},
   };
   for (const TypeCase &c : cases) {
-    FLAG_set(11, c.plot);
+    FLAG_set(kFlagPlotType, c.plot);
     GridSpec wanted;
     wanted.fl = c.fl;
     wanted.data_type = c.before;

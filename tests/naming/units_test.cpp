@@ -85,7 +85,7 @@ TEST_F(Units, TableIsReadOnce) {
 }
 
 TEST_F(Units, MissingTableGivesZeroForPairsThatNeedIt) {
-  MESS_set(1, 0x80000000);
+  MESS_set(1, kMessDebugD);
   testing::internal::CaptureStdout();
   EXPECT_EQ(UNIT_cvt(300, "K", "degC"), 0.0f);
   EXPECT_EQ(UNIT_cvt(301, "K", "degC"), 0.0f);  // nothing kept: the table is tried again
