@@ -6,8 +6,8 @@
 // east), whichever corner the data start from.
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "config/config.h"
 #include "domain/domain.h"
@@ -289,7 +289,7 @@ int GRIB_GDB(int handle, GridRecord *rec) {
     // The dump shows the byte before the section (the last PDS octet) and 31 octets of it.
     unsigned char dump[kGdsFixed];
     dump[0] = d.pds[d.pds_len > 0 ? d.pds_len : 0];
-    std::copy(g.at(1, kGdsFixed - 1), g.at(1, kGdsFixed - 1) + kGdsFixed - 1, dump + 1);
+    std::copy_n(g.at(1, kGdsFixed - 1), kGdsFixed - 1, dump + 1);  // a GDS has at least kGdsFixed octets
     grib_dump_octets(dump, kGdsFixed);
   }
   const int type = g.u8(6);

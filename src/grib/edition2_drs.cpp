@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 #include "config/config.h"
 #include "grib/decoder_state.h"
