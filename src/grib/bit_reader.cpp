@@ -15,18 +15,12 @@
 
 namespace {
 
-uint64_t load_be64(const unsigned char *p) {
-  uint64_t v = 0;
-  for (int i = 0; i < 8; ++i) v = (v << 8) | p[i];
-  return v;
-}
-
 // Tops up the buffer to at least 57 bits where the section allows.
 void refill(GribDecoder &d) {
   const size_t size = d.bits.size();
   if (d.bits_pos + 8 <= size) {
     const int take = (64 - d.data_bits) >> 3;
-    d.temp_data |= load_be64(d.bits.data() + d.bits_pos) >> d.data_bits;
+    d.temp_data |= grib_load_be64(d.bits.data() + d.bits_pos) >> d.data_bits;
     d.bits_pos += static_cast<size_t>(take);
     d.data_bits += take * 8;
     return;

@@ -34,20 +34,21 @@ int GRIB_BMB(int handle, GridRecord *rec) {
   GribDecoder &d = grib_decoder();
   d.bmb.clear();
   d.bmoff = 0;
-  if (!(d.pds[8] & 0x40)) return 1;
+  if (!(grib_ed1_pds().u8(8) & 0x40)) return 1;
   MESS_print(kGribTrace, "Bit Map section\n");
   unsigned char head[kBmsHeader];
   if (fread(head, 1, kBmsHeader, fp) < kBmsHeader) {
     d.no_values = true;
     return -1;
   }
-  const int64_t len = static_cast<int64_t>(grib_uint(head, 3));
+  const GribOctets h(head, kBmsHeader);
+  const int64_t len = static_cast<int64_t>(h.u(1, 3));
   if (len < kBmsHeader || len - kBmsHeader > grib_room(fp)) {
     grib_damaged("the bit map section does not fit");
     d.no_values = true;
     return 0;
   }
-  const int table = static_cast<int>(grib_uint(head + 4, 2));
+  const int table = static_cast<int>(h.u(5, 2));
   if (table != 0) {
     // A predefined bit map is known by number only; its values cannot be placed.
     if (grib_note_once(fp, kNotePredefinedBitmap))

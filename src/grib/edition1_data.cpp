@@ -160,7 +160,8 @@ void unpack_thin(float *values, const ScanOrder &order) {
 bool packing(FILE *fp, const unsigned char *head, const GridRecord &rec, bool *second_order) {
   GribDecoder &d = grib_decoder();
   d.ieee_bytes = 0;
-  const int flag = head[3];
+  const GribOctets h(head, kBdsHeader);
+  const int flag = h.u8(4);
   if (flag & 0x80) {
     if (grib_note_once(fp, kNoteSpectral))
       MESS_print(kGribWarn, "GRIB spherical harmonic data are not supported; no values\n");
@@ -174,13 +175,13 @@ bool packing(FILE *fp, const unsigned char *head, const GridRecord &rec, bool *s
       grib_field_warning("GRIB data with additional flags (matrix values) are not supported; no values");
     return false;
   }
-  if (head[10] > 32) {
+  if (h.u8(11) > 32) {
     grib_damaged("more than 32 bits per value");
     return false;
   }
-  d.sfac = GRIB_scl_conv(head + 4);
-  d.ref = GRIB_flt_conv(head + 6);
-  d.bpval = head[10];
+  d.sfac = h.power2(5);
+  d.ref = h.ibm32(7);
+  d.bpval = h.u8(11);
   d.bit_mask = d.bpval >= 32 ? 0xFFFFFFFFu : (1u << d.bpval) - 1u;
   d.bad_limit = d.bpval > 0 ? (int64_t{1} << (d.bpval - 1)) : 0;
   if (d.bad == -9 && (rec.ltype == 6 || rec.ltype == 7 || rec.ltype > 89)) d.bad_limit = int64_t{1} << d.bpval;
@@ -229,7 +230,7 @@ bool too_few_values(const Domain &dom, int64_t data_bytes) {
 double decimal_scale() {
   const GribDecoder &d = grib_decoder();
   if (d.pds_len < 28) return d.dscale;
-  return std::pow(10.0, -grib_sm(d.pds + 27, 2));
+  return std::pow(10.0, -grib_ed1_pds().sm(27, 2));
 }
 
 void refuse_second_order(FILE *fp, const char *reason) {

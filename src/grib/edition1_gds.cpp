@@ -6,8 +6,8 @@
 // east), whichever corner the data start from.
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "config/config.h"
 #include "domain/domain.h"
@@ -20,53 +20,43 @@ namespace {
 
 constexpr int kGdsFixed = 32;
 
-// The GDS in memory: octet k is at index k.
-struct Gds {
-  std::vector<unsigned char> octets;
-  int len = 0;
-  unsigned char at(int k) const { return k >= 1 && k <= len ? octets[static_cast<size_t>(k)] : 0; }
-  int u16(int k) const { return (at(k) << 8) | at(k + 1); }
-  // Latitudes and longitudes: 24-bit sign and magnitude, millidegrees.
-  float deg(int k) const {
-    const unsigned char p[3] = {at(k), at(k + 1), at(k + 2)};
-    return static_cast<float>(grib_sm(p, 3) / 1000.0);
-  }
-  int u24(int k) const { return (at(k) << 16) | (at(k + 1) << 8) | at(k + 2); }
-};
+// Latitudes and longitudes: 24-bit sign and magnitude, millidegrees.
+float degrees(const GribOctets &g, int k) { return static_cast<float>(g.sm(k, 3) / 1000.0); }
+int u16(const GribOctets &g, int k) { return static_cast<int>(g.u(k, 2)); }
+int u24(const GribOctets &g, int k) { return static_cast<int>(g.u(k, 3)); }
 
 float east_of_180(float lon) { return lon > 180.0f ? lon - 360.0f : lon; }
 
 // Reads the whole declared GDS.  1, 0 when it does not fit the product, -1 when the stream ends.
-int read_gds(FILE *fp, Gds &g) {
+int read_gds(FILE *fp, GribSection &g) {
   unsigned char head[kGdsFixed];
   if (fread(head, 1, kGdsFixed, fp) < kGdsFixed) return -1;
-  const int len = static_cast<int>(grib_uint(head, 3));
+  const int len = static_cast<int>(GribOctets(head, kGdsFixed).u(1, 3));
   if (len < kGdsFixed || len - kGdsFixed > grib_room(fp)) {
     grib_damaged("the grid description section does not fit");
     return 0;
   }
-  g.len = len;
-  g.octets.assign(static_cast<size_t>(len) + 1, 0);
-  std::copy(head, head + kGdsFixed, g.octets.begin() + 1);
+  unsigned char *octets = g.reset(len);
+  std::copy(head, head + kGdsFixed, octets);
   const size_t more = static_cast<size_t>(len - kGdsFixed);
-  if (more > 0 && fread(g.octets.data() + 1 + kGdsFixed, 1, more, fp) < more) return -1;
+  if (more > 0 && fread(octets + kGdsFixed, 1, more, fp) < more) return -1;
   return 1;
 }
 
 // Row lengths of a quasi-regular grid.  The list follows the vertical
 // coordinates, if any; octet 5 gives where those begin.  0 when it does not fit.
-int read_rows(const Gds &g, int ny) {
+int read_rows(const GribOctets &g, int ny) {
   GribDecoder &d = grib_decoder();
-  const int nv = g.at(4);
-  const int at = g.at(5) + 4 * nv;
-  if (at + 2 * ny - 1 > g.len) {
+  const int nv = g.u8(4);
+  const int at = g.u8(5) + 4 * nv;
+  if (at + 2 * ny - 1 > g.len()) {
     grib_damaged("the row lengths run past the grid description section");
     return 0;
   }
   d.thin_ptr.assign(static_cast<size_t>(ny), 0);
   int widest = 0;
   for (int i = 0; i < ny; ++i) {
-    d.thin_ptr[static_cast<size_t>(i)] = g.u16(at + 2 * i);
+    d.thin_ptr[static_cast<size_t>(i)] = u16(g, at + 2 * i);
     if (d.thin_ptr[static_cast<size_t>(i)] > widest) widest = d.thin_ptr[static_cast<size_t>(i)];
   }
   return widest;
@@ -74,26 +64,26 @@ int read_rows(const Gds &g, int ny) {
 
 void grid_size_line(const Domain &dom) { MESS_print(kGribTrace, "Grid size: %3.2fx%3.2f\n", dom.dx, dom.dy); }
 
-void latlon_grid(const Gds &g, Domain &dom, int grid_id) {
+void latlon_grid(const GribOctets &g, Domain &dom, int grid_id) {
   GribDecoder &d = grib_decoder();
   MESS_print(kGribTrace, "Lat-Lon Grid\n");
   dom.proj = DOM_PROJ_LATLON;
-  const float la1 = g.deg(11);
-  const float lo1 = g.deg(14);
-  const float la2 = g.deg(18);
-  const float lo2 = g.deg(21);
+  const float la1 = degrees(g, 11);
+  const float lo1 = degrees(g, 14);
+  const float la2 = degrees(g, 18);
+  const float lo2 = degrees(g, 21);
   // The columns run east from the western of the first and last points.
   const float west = d.xdir > 0 ? lo1 : lo2;
   float east = d.xdir > 0 ? lo2 : lo1;
   if (east < west) east += 360.0f;
   d.lat = la1;
-  MESS_print(kGribTrace, "Res/comp flag: %X\n", g.at(17));
+  MESS_print(kGribTrace, "Res/comp flag: %X\n", g.u8(17));
   MESS_print(kGribTrace, "Grid locate: %3.2f N, %3.2f E\n", la1, lo1);
   const float from_lats = dom.ny > 1 ? (la2 - la1) * d.ydir / (dom.ny - 1) : 0.0f;
-  if (g.at(17) & 0x80) {
+  if (g.u8(17) & 0x80) {
     // An increment sent as all ones is missing (quasi-regular rows): take it from the corners.
-    const int di = g.u16(24);
-    const int dj = g.u16(26);
+    const int di = u16(g, 24);
+    const int dj = u16(g, 26);
     dom.dx = di == 0xFFFF ? (dom.nx > 1 ? (east - west) / (dom.nx - 1) : 0.0f) : di / 1000.0f;
     dom.dy = dj == 0xFFFF ? from_lats : dj / 1000.0f;
   } else {
@@ -106,11 +96,11 @@ void latlon_grid(const Gds &g, Domain &dom, int grid_id) {
   dom.clat = static_cast<float>(la1 + ((dom.ny - 1) * d.ydir) * 0.5 * dom.dy);
 }
 
-void mercator_grid(const Gds &g, Domain &dom) {
+void mercator_grid(const GribOctets &g, Domain &dom) {
   MESS_print(kGribTrace, "Mercator Grid\n");
   dom.proj = DOM_PROJ_MERC;
-  const float la1 = g.deg(11), lo1 = g.deg(14);
-  const float la2 = g.deg(18), lo2 = g.deg(21);
+  const float la1 = degrees(g, 11), lo1 = degrees(g, 14);
+  const float la2 = degrees(g, 18), lo2 = degrees(g, 21);
   // The central meridian of the band from its western edge eastwards.
   const bool east_first = grib_decoder().xdir < 0;
   const float west = east_first ? lo2 : lo1;
@@ -135,8 +125,8 @@ void mercator_grid(const Gds &g, Domain &dom) {
   MESS_print(kGribTrace, "Grid locate: %3.2f N, %3.2f E\n", dom.clat, dom.clon);
 }
 
-void centre_flag(const Gds &g, Domain &dom, bool true_latitude) {
-  const bool south = (g.at(27) & 0x80) != 0;
+void centre_flag(const GribOctets &g, Domain &dom, bool true_latitude) {
+  const bool south = (g.u8(27) & 0x80) != 0;
   dom.plat = south ? -90.0f : 90.0f;
   if (true_latitude) dom.param1 = south ? -60.0f : 60.0f;
 }
@@ -150,38 +140,38 @@ void centre_from_corner(Domain &dom, float x1, float y1) {
   MAP_untran(static_cast<float>(cx), static_cast<float>(cy), dom.clat, dom.clon);
 }
 
-void lambert_grid(const Gds &g, Domain &dom) {
+void lambert_grid(const GribOctets &g, Domain &dom) {
   MESS_print(kGribTrace, "Lambert Conformal Grid\n");
   dom.proj = DOM_PROJ_LAMB;
-  dom.plon = east_of_180(g.deg(18));
+  dom.plon = east_of_180(degrees(g, 18));
   centre_flag(g, dom, false);
-  dom.param1 = g.deg(29);
-  dom.param2 = g.deg(32);
+  dom.param1 = degrees(g, 29);
+  dom.param2 = degrees(g, 32);
   MESS_print(kGribTrace, "Grid parallels: %3.2f N, %3.2f N\n", dom.param1, dom.param2);
   dom.param3 = 1.0f;
   MAP_domain(&dom);
   float x1 = 0, y1 = 0;
-  MAP_tran(g.deg(11), g.deg(14), x1, y1);
-  dom.dx = static_cast<float>(g.u24(21) / 100000.0);
-  dom.dy = static_cast<float>(g.u24(24) / 100000.0);
+  MAP_tran(degrees(g, 11), degrees(g, 14), x1, y1);
+  dom.dx = static_cast<float>(u24(g, 21) / 100000.0);
+  dom.dy = static_cast<float>(u24(g, 24) / 100000.0);
   grid_size_line(dom);
   centre_from_corner(dom, x1, y1);
   MESS_print(kGribTrace, "Grid locate: %3.2f N, %3.2f E\n", dom.clat, dom.clon);
 }
 
-void polar_grid(const Gds &g, Domain &dom, const GridRecord &rec) {
+void polar_grid(const GribOctets &g, Domain &dom, const GridRecord &rec) {
   MESS_print(kGribTrace, "Polar Stereographic Grid\n");
   dom.proj = DOM_PROJ_PSTEREO;
-  const float lov = east_of_180(g.deg(18));
+  const float lov = east_of_180(degrees(g, 18));
   dom.plon = (rec.source == 98 && rec.type == 45) ? 0.0f : lov;
   centre_flag(g, dom, true);
   MAP_domain(&dom);
-  const float la1 = g.deg(11), lo1 = g.deg(14);
+  const float la1 = degrees(g, 11), lo1 = degrees(g, 14);
   float x1 = 0, y1 = 0;
   MAP_tran(la1, lo1, x1, y1);
   MESS_print(kGribTrace, "Grid locate: %3.2f N, %3.2f E - %3.2f E %f %f\n", la1, lo1, lov, x1, y1);
-  dom.dx = static_cast<float>(g.u24(21) / 100000.0);
-  dom.dy = static_cast<float>(g.u24(24) / 100000.0);
+  dom.dx = static_cast<float>(u24(g, 21) / 100000.0);
+  dom.dy = static_cast<float>(u24(g, 24) / 100000.0);
   grid_size_line(dom);
   centre_from_corner(dom, x1, y1);
   float cx = 0, cy = 0;
@@ -195,46 +185,45 @@ void polar_grid(const Gds &g, Domain &dom, const GridRecord &rec) {
 // The longitude step comes from the first and last longitudes: the
 // increment, in whole thousandths of a degree, misses the 2.8125 degrees
 // of N = 32 and most other Gaussian steps.
-bool gaussian_grid(FILE *fp, const Gds &g, Domain &dom, int grid_id) {
+bool gaussian_grid(FILE *fp, const GribOctets &g, Domain &dom, int grid_id) {
   const GribDecoder &d = grib_decoder();
   latlon_grid(g, dom, grid_id);
-  const float lo1 = g.deg(14), lo2 = g.deg(21);
+  const float lo1 = degrees(g, 14), lo2 = degrees(g, 21);
   const float west = d.xdir > 0 ? lo1 : lo2;
   float east = d.xdir > 0 ? lo2 : lo1;
   if (east < west) east += 360.0f;
   dom.dx = dom.nx > 1 ? (east - west) / static_cast<float>(dom.nx - 1) : 0.0f;
   dom.clon = east_of_180(static_cast<float>(west + 0.5 * (east - west)));
-  return grib_gaussian_rows(fp, g.u16(26), g.deg(11), g.deg(18), dom);
+  return grib_gaussian_rows(fp, u16(g, 26), degrees(g, 11), degrees(g, 18), dom);
 }
 
 // The rotation of types 10 and 14: the southern pole of rotation in
 // thousandths of a degree and the angle of rotation as an IBM float.
-bool rotate(FILE *fp, const Gds &g, Domain &dom) {
-  const unsigned char angle[4] = {g.at(39), g.at(40), g.at(41), g.at(42)};
-  return grib_rotate_domain(fp, g.deg(33), g.deg(36), GRIB_flt_conv(angle), dom);
+bool rotate(FILE *fp, const GribOctets &g, Domain &dom) {
+  return grib_rotate_domain(fp, degrees(g, 33), degrees(g, 36), g.ibm32(39), dom);
 }
 
 // Space view (type 90): Xp, Yp, Xo and Yo in grid lengths, Nr in millionths
 // of the earth's radius; resolution flag 0x40 makes the earth oblate.
-bool space_view_grid(FILE *fp, const Gds &g, Domain &dom) {
+bool space_view_grid(FILE *fp, const GribOctets &g, Domain &dom) {
   SpaceView v;
-  v.lap = g.deg(11);
-  v.lop = g.deg(14);
-  v.oblate = (g.at(17) & 0x40) != 0;
-  v.dx = g.u24(18);
-  v.dy = g.u24(21);
-  v.xp = g.u16(24);
-  v.yp = g.u16(26);
-  v.orientation = g.deg(29);
-  v.nr = g.u24(32) * 1e-6;
-  v.xo = g.u16(35);
-  v.yo = g.u16(37);
+  v.lap = degrees(g, 11);
+  v.lop = degrees(g, 14);
+  v.oblate = (g.u8(17) & 0x40) != 0;
+  v.dx = u24(g, 18);
+  v.dy = u24(g, 21);
+  v.xp = u16(g, 24);
+  v.yp = u16(g, 26);
+  v.orientation = degrees(g, 29);
+  v.nr = u24(g, 32) * 1e-6;
+  v.xo = u16(g, 35);
+  v.yo = u16(g, 37);
   return grib_space_view(fp, v, dom);
 }
 
 // Decodes the grids of the types above; false when the field's points
 // cannot be placed (the message is given).
-bool placed_grid(FILE *fp, int type, const Gds &g, Domain &dom, int grid_id) {
+bool placed_grid(FILE *fp, int type, const GribOctets &g, Domain &dom, int grid_id) {
   switch (type) {
     case 4: return gaussian_grid(fp, g, dom, grid_id);
     case 10:
@@ -246,16 +235,16 @@ bool placed_grid(FILE *fp, int type, const Gds &g, Domain &dom, int grid_id) {
 }
 
 // Size, scanning direction and rows; 1, or 0 when the grid is given up.
-int grid_shape(const Gds &g, Domain &dom) {
+int grid_shape(const GribOctets &g, Domain &dom) {
   GribDecoder &d = grib_decoder();
-  const int pv = g.at(5);
-  const int ni = g.u16(7);
+  const int pv = g.u8(5);
+  const int ni = u16(g, 7);
   // Octet 5 locates either the vertical coordinates or the row lengths: with
   // vertical coordinates present the grid is quasi-regular only when its
   // rows have no fixed length.
-  d.thin = (pv >= 1 && pv <= 254 && (g.at(4) == 0 || ni == 0xFFFF)) ? 1 : 0;
+  d.thin = (pv >= 1 && pv <= 254 && (g.u8(4) == 0 || ni == 0xFFFF)) ? 1 : 0;
   if (d.thin) MESS_print(kGribTrace, "Thinning grid\n");
-  const int scan = g.at(28);
+  const int scan = g.u8(28);
   d.ydir = (scan & 0x40) || (scan & 0x02) ? 1 : -1;
   d.xdir = (scan & 0x80) ? -1 : 1;
   d.jcons = (scan & 0x20) ? 1 : 0;
@@ -264,7 +253,7 @@ int grid_shape(const Gds &g, Domain &dom) {
   else
     MESS_print(kGribTrace, "Gridpoint direction: %x : north to south\n", scan);
   dom.nx = ni;
-  dom.ny = g.u16(9);
+  dom.ny = u16(g, 9);
   if (d.thin) {
     const int widest = read_rows(g, dom.ny);
     if (widest <= 0) return 0;
@@ -288,19 +277,22 @@ int GRIB_GDB(int handle, GridRecord *rec) {
   d.thin_ptr.clear();
   d.xdir = 1;
   d.jcons = 0;
-  if (!(d.pds[8] & 0x80)) return 1;  // no GDS: the predefined grid stands
+  if (!(grib_ed1_pds().u8(8) & 0x80)) return 1;  // no GDS: the predefined grid stands
   MESS_print(kGribTrace, "Grid description block\n");
-  Gds g;
+  GribSection g;
   const int r = read_gds(fp, g);
   if (r <= 0) {
     d.no_values = true;
     return r;
   }
   if (MESS_check(kGribDump)) {
-    g.octets[0] = d.pds[d.pds_len > 0 ? d.pds_len : 0];  // the byte before the section
-    grib_dump_octets(g.octets.data(), kGdsFixed);
+    // The dump shows the byte before the section (the last PDS octet) and 31 octets of it.
+    unsigned char dump[kGdsFixed];
+    dump[0] = d.pds[d.pds_len > 0 ? d.pds_len : 0];
+    std::copy_n(g.at(1, kGdsFixed - 1), kGdsFixed - 1, dump + 1);  // a GDS has at least kGdsFixed octets
+    grib_dump_octets(dump, kGdsFixed);
   }
-  const int type = g.at(6);
+  const int type = g.u8(6);
   MESS_print(kGribTrace, "Grid type: %d\n", type);
   Domain &dom = rec->domain;
   if (!grid_shape(g, dom)) {
@@ -308,7 +300,7 @@ int GRIB_GDB(int handle, GridRecord *rec) {
     return 0;
   }
   const bool needs_42 = type == 1 || type == 3 || type == 10 || type == 14;
-  if (needs_42 && g.len < 42) {
+  if (needs_42 && g.len() < 42) {
     grib_damaged("the grid description section is too short for its projection");
     d.no_values = true;
     return 0;

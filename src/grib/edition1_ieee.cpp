@@ -71,6 +71,7 @@ float grib_ed1_ieee_value() {
     return kMissing;
   }
   ++d.ieee_count;
-  const float v = as_float(grib_uint(d.bits.data() + at, d.ieee_bytes), d.ieee_bytes);
+  const GribOctets values(d.bits.data(), static_cast<int64_t>(d.bits.size()));
+  const float v = as_float(values.u(at + 1, d.ieee_bytes), d.ieee_bytes);
   return std::isfinite(v) ? v : kMissing;
 }

@@ -17,19 +17,21 @@
 
 namespace {
 
-constexpr int kPdsKept = 470;  // PDS octets kept in memory; a longer PDS is passed over
+// PDS octets kept in memory (octet k at pds[k], so one fewer than the buffer
+// holds); a longer PDS is passed over.
+constexpr int kPdsKept = static_cast<int>(sizeof(GribDecoder::pds)) - 1;
 constexpr int kEcmwfCentre = 98;
 constexpr uint32_t kWarnC = 0x40;  // warn c, as GRIB_units warns of parameters it cannot map
 
 // The time code from octets 18 to 23: unit, P1, P2, time range indicator
 // and the number N of averaged products.  Indicators the package has no
 // code for leave the time as it was.
-void decode_time(const unsigned char *pds, GridRecord *rec) {
-  const int unit = pds[18];
-  const int p1 = pds[19];
-  const int p2 = pds[20];
-  const int indicator = pds[21];
-  const int64_t n = static_cast<int64_t>(grib_uint(pds + 22, 2));
+void decode_time(const GribOctets &pds, GridRecord *rec) {
+  const int unit = pds.u8(18);
+  const int p1 = pds.u8(19);
+  const int p2 = pds.u8(20);
+  const int indicator = pds.u8(21);
+  const int64_t n = static_cast<int64_t>(pds.u(22, 2));
   int range = 0;
   int64_t from = 0, to = 0;
   switch (indicator) {
@@ -47,10 +49,10 @@ void decode_time(const unsigned char *pds, GridRecord *rec) {
   rec->time = grib_time_code(range, start, end, grib_time_form(1, unit));
 }
 
-void decode_level(const unsigned char *pds, GridRecord *rec) {
-  const int ltype = pds[10];
-  const int a = pds[11];
-  const int b = pds[12];
+void decode_level(const GribOctets &pds, GridRecord *rec) {
+  const int ltype = pds.u8(10);
+  const int a = pds.u8(11);
+  const int b = pds.u8(12);
   rec->ltype = ltype;
   switch (ltype) {
     case 1: case 4: case 6: case 7: case 102: case 200:
@@ -66,14 +68,14 @@ void decode_level(const unsigned char *pds, GridRecord *rec) {
   }
 }
 
-void decode_date(const unsigned char *pds, GridRecord *rec) {
+void decode_date(const GribOctets &pds, GridRecord *rec) {
   DATE_init(&rec->base_date);
   // Edition 0 has no century octet.
-  rec->base_date.year = grib_full_year(pds[13], rec->version == 1 ? pds[25] : 0);
-  rec->base_date.month = pds[14];
-  rec->base_date.day = pds[15];
-  rec->base_date.hour = pds[16];
-  rec->base_date.minute = pds[17];
+  rec->base_date.year = grib_full_year(pds.u8(13), rec->version == 1 ? pds.u8(25) : 0);
+  rec->base_date.month = pds.u8(14);
+  rec->base_date.day = pds.u8(15);
+  rec->base_date.hour = pds.u8(16);
+  rec->base_date.minute = pds.u8(17);
 }
 
 // ECMWF numbers its edition 1 parameters in tables of its own (128 the main
@@ -101,15 +103,15 @@ void name_local_parameter(int table, int param, GridRecord *rec) {
            std::to_string(rec->source) + ")";
 }
 
-void decode_var(const unsigned char *pds, GridRecord *rec) {
-  const int param = pds[9];
-  if (ecmwf_local_unnamed(*rec, pds[4], param)) {
+void decode_var(const GribOctets &pds, GridRecord *rec) {
+  const int param = pds.u8(9);
+  if (ecmwf_local_unnamed(*rec, pds.u8(4), param)) {
     rec->var = param;
     rec->units[0] = '\0';
     MESS_print(kWarnC, "Invalid GRIB variable: %d\n", param);
     return;
   }
-  if (pds[4] == 129) {
+  if (pds.u8(4) == 129) {
     if (param == 212) rec->var = 491;
   } else {
     rec->var = param == 177 ? 571 : param;
@@ -118,30 +120,30 @@ void decode_var(const unsigned char *pds, GridRecord *rec) {
 }
 
 // NCEP ensemble extension: octets 41 on, when the sub-centre is 2.
-void decode_ensemble(const unsigned char *pds, GridRecord *rec) {
+void decode_ensemble(const GribOctets &pds, GridRecord *rec) {
   GribDecoder &d = grib_decoder();
   d.ens = 0;
   d.ens_prob = false;
   d.product.clear();  // nothing an edition 2 product added carries over
-  if (rec->source != 7 || pds[26] != 2) return;
+  if (rec->source != 7 || pds.u8(26) != 2) return;
   d.ens = 1;
-  d.ens_type = pds[42];
-  d.ens_id = pds[43];
-  d.ens_prod = pds[44];
-  d.ens_smooth = pds[45];
+  d.ens_type = pds.u8(42);
+  d.ens_id = pds.u8(43);
+  d.ens_prod = pds.u8(44);
+  d.ens_smooth = pds.u8(45);
   MESS_print(kGribTrace, "Ens: %d %d %d %d\n", d.ens_type, d.ens_id, d.ens_prod, d.ens_smooth);
   if (rec->var != 191 && rec->var != 192) return;
   // Probability products: the units are those of the underlying variable.
-  d.ens_prob_var = pds[46];
+  d.ens_prob_var = pds.u8(46);
   const int var = rec->var;
   rec->var = d.ens_prob_var;
   GRIB_units(rec);
   rec->var = var;
   d.ens_prob = true;
-  d.ens_prob_written = pds[47];
-  d.ens_prob_type = pds[47] >= 1 && pds[47] <= 8 ? pds[47] : 0;
-  d.ens_prob_low = GRIB_flt_conv(pds + 48);
-  d.ens_prob_up = GRIB_flt_conv(pds + 52);
+  d.ens_prob_written = pds.u8(47);
+  d.ens_prob_type = pds.u8(47) >= 1 && pds.u8(47) <= 8 ? pds.u8(47) : 0;
+  d.ens_prob_low = pds.ibm32(48);
+  d.ens_prob_up = pds.ibm32(52);
   MESS_print(kGribTrace, "%d %d %f %f\n", d.ens_prob_var, d.ens_prob_type, d.ens_prob_low, d.ens_prob_up);
 }
 
@@ -166,33 +168,35 @@ void predefined_grid(GridRecord *rec) {
   }
 }
 
-void trace_pds(const unsigned char *pds, const GridRecord *rec) {
+void trace_pds(const GribOctets &pds, const GridRecord *rec) {
   MESS_print(kGribTrace, "Source: %d\n", rec->source);
   MESS_print(kGribTrace, "Model: %d\n", rec->model);
-  MESS_print(kGribTrace, "Init time: %d/%d/%d %2.2d:%2.2d\n", pds[13], pds[14], pds[15], pds[16], pds[17]);
+  MESS_print(kGribTrace, "Init time: %d/%d/%d %2.2d:%2.2d\n", pds.u8(13), pds.u8(14), pds.u8(15), pds.u8(16), pds.u8(17));
   MESS_print(kGribTrace, "Grid type: %d\n", rec->type);
   MESS_print(kGribTrace, "Grid time: %d\n", rec->time);
-  if (pds[21] != 0) {
-    MESS_print(kGribTrace, "Time range: %d\n", pds[21]);
-    MESS_print(kGribTrace, "Time units: %d\n", pds[18]);
-    MESS_print(kGribTrace, "P1,P2: %d,%d\n", pds[19], pds[20]);
+  if (pds.u8(21) != 0) {
+    MESS_print(kGribTrace, "Time range: %d\n", pds.u8(21));
+    MESS_print(kGribTrace, "Time units: %d\n", pds.u8(18));
+    MESS_print(kGribTrace, "P1,P2: %d,%d\n", pds.u8(19), pds.u8(20));
   }
   MESS_print(kGribTrace, "Level type: %d\n", rec->ltype);
-  MESS_print(kGribTrace, "Flag: %X\n", pds[8]);
+  MESS_print(kGribTrace, "Flag: %X\n", pds.u8(8));
 }
 
 // Reads the PDS into the decoder state; 1, 0 for a damaged product, -1 when the stream ends.
 int read_pds(FILE *fp, GridRecord *rec) {
   GribDecoder &d = grib_decoder();
   memset(d.pds, 0, sizeof d.pds);
+  d.pds_len = 0;
   const bool edition0 = d.data[7] != 1;
   // Edition 0 has a 4-byte indicator: PDS octets 1 to 4 came with the tag search.
   const int first = edition0 ? 5 : 1;
   if (edition0) memcpy(d.pds + 1, d.data + 4, 4);
   d.pds[0] = edition0 ? d.data[3] : d.data[7];
   if (fread(d.pds + first, 1, 20, fp) < 20) return -1;
+  d.pds_len = first + 19;
   rec->version = d.data[7];
-  const int len = static_cast<int>(grib_uint(d.pds + 2, 2));  // octet 1 is not used
+  const int len = static_cast<int>(GribOctets(d.pds + 1, first + 19).u(2, 2));  // octet 1 is not used
   const int least = edition0 ? 24 : 28;
   if (len < least || len - (first + 19) > grib_room(fp)) {
     grib_damaged("the product definition section does not fit");
@@ -208,12 +212,18 @@ int read_pds(FILE *fp, GridRecord *rec) {
 
 }  // namespace
 
-int GRIB_decode_PDB(const unsigned char *pds, GridRecord *rec) {
+GribOctets grib_ed1_pds() {
+  const GribDecoder &d = grib_decoder();
+  return GribOctets(d.pds + 1, d.pds_len);
+}
+
+int GRIB_decode_PDB(const unsigned char *octets, int len, GridRecord *rec) {
+  const GribOctets pds(octets + 1, len);
   GribDecoder &d = grib_decoder();
-  rec->source = pds[5];
-  rec->model = pds[6];
-  rec->type = pds[7];
-  d.grid_id = pds[7];
+  rec->source = pds.u8(5);
+  rec->model = pds.u8(6);
+  rec->type = pds.u8(7);
+  d.grid_id = pds.u8(7);
   decode_time(pds, rec);
   decode_date(pds, rec);
   decode_level(pds, rec);
@@ -221,15 +231,15 @@ int GRIB_decode_PDB(const unsigned char *pds, GridRecord *rec) {
   decode_var(pds, rec);
   d.dscale = 1.0f;
   decode_ensemble(pds, rec);
-  if (ecmwf_local_unnamed(*rec, pds[4], pds[9])) name_local_parameter(pds[4], pds[9], rec);
+  if (ecmwf_local_unnamed(*rec, pds.u8(4), pds.u8(9))) name_local_parameter(pds.u8(4), pds.u8(9), rec);
   if (rec->version == 1) {
     if (rec->ltype == 1 && rec->model == 44 && rec->var == 7) rec->var = 161;
-    const int scale = grib_sm(pds + 27, 2);
+    const int scale = pds.sm(27, 2);
     d.dscale = static_cast<float>(std::pow(10.0, -scale));
   }
   DOM_init(rec->domain);
-  MESS_print(kGribTrace, "Level: [%d %d %d] %d\n", pds[10], pds[11], pds[12], rec->level);
-  MESS_print(kGribTrace, "Variable: [%d] %d %s\n", pds[9], rec->var, rec->units);
+  MESS_print(kGribTrace, "Level: [%d %d %d] %d\n", pds.u8(10), pds.u8(11), pds.u8(12), rec->level);
+  MESS_print(kGribTrace, "Variable: [%d] %d %s\n", pds.u8(9), rec->var, rec->units);
   predefined_grid(rec);
   return 1;
 }
@@ -246,7 +256,7 @@ int GRIB_PDB(int handle, GridRecord *rec) {
   }
   if (MESS_check(kGribDump)) grib_dump_octets(d.pds, 32);
   d.data_ptr = d.pds;
-  GRIB_decode_PDB(d.pds, rec);
+  GRIB_decode_PDB(d.pds, d.pds_len, rec);
   GRIB_set_var(rec);
   DATE_make_label_for_time(rec->time, GRD_model_key(rec), &rec->base_date, rec->datim);
   return 1;

@@ -39,26 +39,25 @@ constexpr unsigned kMatrix = 0x40, kSecondaryBitmap = 0x20, kDifferentWidths = 0
                    kBoustrophedonic = 0x04;
 constexpr int64_t kFirstBodyOctet = 12;
 
-// The section as octets numbered from 1.
+// The section as octets numbered from 1: the header (octets 1 to 11) and the
+// body (octets 12 onwards) are held apart, each read through the section reader.
 class Octets {
  public:
-  explicit Octets(const SecondOrderInput &in) : in_(in), s_{in.body, in.body_size} {}
-  int64_t last() const { return kFirstBodyOctet - 1 + in_.body_size; }
+  explicit Octets(const SecondOrderInput &in)
+      : head_(in.head, kFirstBodyOctet - 1), body_(in.body, in.body_size), s_{in.body, in.body_size} {}
+  int64_t last() const { return kFirstBodyOctet - 1 + body_.len(); }
   bool has(int64_t first, int64_t count) const { return first >= 1 && count >= 0 && first - 1 + count <= last(); }
-  uint64_t uint(int64_t octet, int n) const {
-    uint64_t v = 0;
-    for (int i = 0; i < n; ++i) v = (v << 8) | at(octet + i);
-    return v;
-  }
+  // An unsigned number of n octets of the body (octet 12 or later).
+  uint64_t uint(int64_t octet, int n) const { return body_.u(octet - kFirstBodyOctet + 1, n); }
   unsigned at(int64_t octet) const {
-    return octet < kFirstBodyOctet ? in_.head[octet - 1] : in_.body[octet - kFirstBodyOctet];
+    return static_cast<unsigned>(octet < kFirstBodyOctet ? head_.u8(octet) : body_.u8(octet - kFirstBodyOctet + 1));
   }
   // Bit position in the body of the first bit of an octet (12 or later).
   static uint64_t bit_of(int64_t octet) { return static_cast<uint64_t>(octet - kFirstBodyOctet) * 8; }
   const DataSection &body() const { return s_; }
 
  private:
-  const SecondOrderInput &in_;
+  GribOctets head_, body_;
   DataSection s_;
 };
 
@@ -99,9 +98,10 @@ struct Scaling {
 };
 
 Scaling scaling(const SecondOrderInput &in) {
+  const GribOctets head(in.head, kFirstBodyOctet - 1);
   Scaling s;
-  s.scale = GRIB_scl_conv(in.head + 4);
-  s.ref = GRIB_flt_conv(in.head + 6);
+  s.scale = head.power2(5);
+  s.ref = head.ibm32(7);
   s.dscale = in.dscale;
   return s;
 }

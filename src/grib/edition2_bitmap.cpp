@@ -38,9 +38,9 @@ int unavailable() {
   return 0;
 }
 
-int reuse(const Ed2Section &s) {
+int reuse(const GribSection &s) {
   const GribDecoder &d = grib_decoder();
-  MESS_print(kGribTrace, "BMS reuse: %d %d %d\n", ed2_trace_int(s.len), ed2_trace_int(d.pack.data_pnts),
+  MESS_print(kGribTrace, "BMS reuse: %d %d %d\n", ed2_trace_int(s.len()), ed2_trace_int(d.pack.data_pnts),
              ed2_trace_int(bitmap_bytes()));
   if (!d.bmb.empty()) return 1;
   // Nothing to reuse: placing the values without a map would misplace them.
@@ -54,16 +54,18 @@ int predefined(FILE *fp, int indicator) {
   return unavailable();
 }
 
-int new_bitmap(const Ed2Section &s) {
+int new_bitmap(const GribSection &s) {
   GribDecoder &d = grib_decoder();
-  const int64_t bytes = s.len - kIndicatorOctet;
+  const int64_t bytes = s.len() - kIndicatorOctet;
   if (bytes * 8 < grid_points()) {
     grib_damaged("the bit map is shorter than the grid");
     return unavailable();
   }
-  MESS_print(kGribTrace, "BMS: %d %d %d\n", ed2_trace_int(s.len), ed2_trace_int(d.pack.data_pnts),
+  MESS_print(kGribTrace, "BMS: %d %d %d\n", ed2_trace_int(s.len()), ed2_trace_int(d.pack.data_pnts),
              ed2_trace_int(bytes));
-  d.bmb.assign(s.octets.begin() + kIndicatorOctet + 1, s.octets.end());
+  const unsigned char *bits = s.at(kIndicatorOctet + 1, bytes);
+  if (bits != nullptr) d.bmb.assign(bits, bits + bytes);
+  else d.bmb.clear();
   d.bmoff = 0;
   return 1;
 }
@@ -75,13 +77,13 @@ int GRIB_BMS(int handle) {
   if (!fp) return 0;
   GribDecoder &d = grib_decoder();
   d.ed2.bitmap_unavailable = false;
-  Ed2Section s;
+  GribSection s;
   if (!ed2_read_section(fp, kIndicatorOctet, "bit map", s)) return unavailable();
   const int indicator = s.u8(kIndicatorOctet);
   if (indicator == kReuse) return reuse(s);
   d.bmb.clear();
   d.bmoff = 0;
   if (indicator == kNone) return 0;
-  if (s.len == kIndicatorOctet) return predefined(fp, indicator);
+  if (s.len() == kIndicatorOctet) return predefined(fp, indicator);
   return new_bitmap(s);
 }

@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 #include "config/config.h"
 #include "grib/decoder_state.h"
@@ -19,28 +18,8 @@
 
 namespace {
 
-// IEEE 754 single precision, big-endian; a first octet of 0 reads as 0.
-float ieee_float(const unsigned char *four) {
-  if (four[0] == 0) return 0.0f;
-  const uint32_t bits = static_cast<uint32_t>(grib_uint(four, 4));
-  float v;
-  std::memcpy(&v, &bits, sizeof v);
-  return v;
-}
-
-// The section's octets, numbered from 1 as in the template tables.
-class Octets {
- public:
-  explicit Octets(const std::vector<unsigned char> &bytes) : bytes_(bytes) {}
-  bool has(int64_t last) const { return last <= static_cast<int64_t>(bytes_.size()); }
-  const unsigned char *at(int64_t k) const { return bytes_.data() + (k - 1); }
-  uint32_t u(int64_t k, int n) const { return static_cast<uint32_t>(grib_uint(at(k), n)); }
-  int32_t sm(int64_t k, int n) const { return grib_sm(at(k), n); }
-  float ieee(int64_t k) const { return ieee_float(at(k)); }
-
- private:
-  const std::vector<unsigned char> &bytes_;
-};
+// IEEE 754 single precision from octet k; a first octet of 0 reads as 0.
+float ieee_value(const GribOctets &o, int64_t k) { return o.u8(k) == 0 ? 0.0f : o.ieee32(k); }
 
 void reset(Edition2Packing &p) {
   p.fault = nullptr;
@@ -60,16 +39,16 @@ void reset(Edition2Packing &p) {
 }
 
 // Octets 12-19, common to the templates of the form value = (R + X * 2^E) * 10^-D.
-void scaling(const Octets &o, Edition2Packing &p) {
-  p.ref = o.ieee(12);
+void scaling(const GribOctets &o, Edition2Packing &p) {
+  p.ref = ieee_value(o, 12);
   p.sfac = std::ldexp(1.0, o.sm(16, 2));
   p.dscale = std::pow(10.0, -o.sm(18, 2));
 }
 
 // The part every grid-point template shares: scaling, bits per value and the
 // type of the original values.  False when the section is too short for it.
-bool common_part(const Octets &o, Edition2Packing &p) {
-  if (!o.has(21)) {
+bool common_part(const GribOctets &o, Edition2Packing &p) {
+  if (!o.has(1, 21)) {
     p.fault = "the data representation section is too short for its template";
     return false;
   }
@@ -79,15 +58,15 @@ bool common_part(const Octets &o, Edition2Packing &p) {
   return true;
 }
 
-void simple(const Octets &o, Edition2Packing &p) {
+void simple(const GribOctets &o, Edition2Packing &p) {
   MESS_print(kGribTrace, "Grid point - simple packing\n");
   if (common_part(o, p) && p.num_bits > 32) p.fault = "more than 32 bits per value";
 }
 
-void complex(const Octets &o, Edition2Packing &p, bool spatial) {
+void complex(const GribOctets &o, Edition2Packing &p, bool spatial) {
   MESS_print(kGribTrace, spatial ? "Grid point - complex packing and spatial differencing\n"
                                  : "Grid point - complex packing\n");
-  if (!o.has(spatial ? 49 : 47)) {
+  if (!o.has(1, spatial ? 49 : 47)) {
     p.fault = "the data representation section is too short for its template";
     return;
   }
@@ -96,8 +75,8 @@ void complex(const Octets &o, Edition2Packing &p, bool spatial) {
              static_cast<long long>(p.data_pnts), p.ref, p.sfac, p.dscale, p.num_bits, p.data_type);
   p.split_method = o.u(22, 1);
   p.miss_type = o.u(23, 1);
-  p.miss1 = p.miss_type != 0 ? o.ieee(24) : 0.0f;
-  p.miss2 = p.miss_type > 1 ? o.ieee(28) : 0.0f;
+  p.miss1 = p.miss_type != 0 ? ieee_value(o, 24) : 0.0f;
+  p.miss2 = p.miss_type > 1 ? ieee_value(o, 28) : 0.0f;
   p.num_group = o.u(32, 4);
   p.ref_gwidth = o.u(36, 1);
   p.num_bits_gwidth = o.u(37, 1);
@@ -123,14 +102,14 @@ void complex(const Octets &o, Edition2Packing &p, bool spatial) {
     p.fault = "spatial differencing descriptors of other than 1 to 4 octets";
 }
 
-void jpeg2000(const Octets &o, Edition2Packing &p) {
+void jpeg2000(const GribOctets &o, Edition2Packing &p) {
   MESS_print(kGribTrace, "JPEG2000 data compression\n");
   if (common_part(o, p) && p.num_bits > 32) p.fault = "more than 32 bits per value";
 }
 
-void ccsds(const Octets &o, Edition2Packing &p) {
+void ccsds(const GribOctets &o, Edition2Packing &p) {
   MESS_print(kGribTrace, "CCSDS data compression\n");
-  if (!o.has(25)) {
+  if (!o.has(1, 25)) {
     p.fault = "the data representation section is too short for its template";
     return;
   }
@@ -143,9 +122,9 @@ void ccsds(const Octets &o, Edition2Packing &p) {
 
 // Octet 12 gives the precision: 1 for 32-bit, 2 for 64-bit values (3, 128
 // bits, has no counterpart in the values the program keeps).
-void ieee_floats(const Octets &o, Edition2Packing &p) {
+void ieee_floats(const GribOctets &o, Edition2Packing &p) {
   MESS_print(kGribTrace, "Grid point - IEEE floating point\n");
-  if (!o.has(12)) {
+  if (!o.has(1, 12)) {
     p.fault = "the data representation section is too short for its template";
     return;
   }
@@ -159,22 +138,22 @@ void ieee_floats(const Octets &o, Edition2Packing &p) {
     p.fault = "an IEEE precision other than 32 or 64 bits";
 }
 
-void png_image(const Octets &o, Edition2Packing &p) {
+void png_image(const GribOctets &o, Edition2Packing &p) {
   MESS_print(kGribTrace, "PNG data compression\n");
   if (common_part(o, p) && p.num_bits > 32) p.fault = "more than 32 bits per value";
 }
 
 // As simple packing, without the type of the original values: octet 21 on
 // holds the pre-processing parameter B as an IEEE float.
-void simple_log(const Octets &o, Edition2Packing &p) {
+void simple_log(const GribOctets &o, Edition2Packing &p) {
   MESS_print(kGribTrace, "Grid point - simple packing with logarithmic pre-processing\n");
-  if (!o.has(24)) {
+  if (!o.has(1, 24)) {
     p.fault = "the data representation section is too short for its template";
     return;
   }
   scaling(o, p);
   p.num_bits = o.u(20, 1);
-  p.preproc = o.ieee(21);
+  p.preproc = ieee_value(o, 21);
   MESS_print(kGribTrace, "Pre-processing parameter: %g\n", p.preproc);
   if (p.num_bits > 32)
     p.fault = "more than 32 bits per value";
@@ -182,8 +161,8 @@ void simple_log(const Octets &o, Edition2Packing &p) {
     p.fault = "the pre-processing parameter is not a number";
 }
 
-void run_length(const Octets &o, Edition2Packing &p) {
-  if (!o.has(17)) {
+void run_length(const GribOctets &o, Edition2Packing &p) {
+  if (!o.has(1, 17)) {
     p.fault = "the data representation section is too short for its template";
     return;
   }
@@ -198,7 +177,7 @@ void run_length(const Octets &o, Edition2Packing &p) {
     p.fault = "run-length numbers of other than 1 to 32 bits";
     return;
   }
-  if (!o.has(17 + 2 * static_cast<int64_t>(num_map))) {
+  if (!o.has(1, 17 + 2 * static_cast<int64_t>(num_map))) {
     p.fault = "the data representation section is too short for its level values";
     return;
   }
@@ -209,7 +188,7 @@ void run_length(const Octets &o, Edition2Packing &p) {
   }
 }
 
-void decode(const Octets &o, Edition2Packing &p) {
+void decode(const GribOctets &o, Edition2Packing &p) {
   switch (p.drs_temp) {
     case 0: simple(o, p); break;
     case 2: complex(o, p, false); break;
@@ -241,13 +220,14 @@ int GRIB_DRS(int handle, GridRecord * /*rec*/) {
     if (d.prod_end >= 4 && here >= 0 && d.prod_end - 4 >= here) fseeko(fp, d.prod_end - 4, SEEK_SET);
     return 0;
   }
-  std::vector<unsigned char> bytes(static_cast<size_t>(d.slen));
-  for (int k = 0; k < 5; ++k) bytes[static_cast<size_t>(k)] = d.data[k];
-  if (fread(bytes.data() + 5, 1, bytes.size() - 5, fp) < bytes.size() - 5) {
+  GribSection o;
+  unsigned char *octets = o.reset(d.slen);
+  memcpy(octets, d.data, 5);
+  const size_t body = static_cast<size_t>(d.slen - 5);
+  if (fread(octets + 5, 1, body, fp) < body) {
     p.fault = "the data representation section could not be read";
     return 0;
   }
-  const Octets o(bytes);
   p.data_pnts = o.u(6, 4);
   p.drs_temp = static_cast<int32_t>(o.u(10, 2));
   decode(o, p);

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "config/config.h"
 #include "domain/domain.h"
@@ -67,10 +66,10 @@ bool latlon_layout(int number) { return number == 0 || number == 1 || number == 
 // templates laid out as 3.0 a fraction of its basic angle when one is given.
 struct Angles {
   double unit = 1e-6;
-  double at(const Ed2Section &s, int k) const { return s.sm(k, 4) * unit; }
+  double at(const GribSection &s, int k) const { return s.sm(k, 4) * unit; }
 };
 
-Angles latlon_angles(const Ed2Section &s) {
+Angles latlon_angles(const GribSection &s) {
   Angles a;
   const uint64_t basic = s.u(39, 4);
   const uint64_t parts = s.u(43, 4);
@@ -83,7 +82,7 @@ Angles latlon_angles(const Ed2Section &s) {
 
 // Bits 0x80 (rows east to west), 0x40 (columns south to north), 0x20
 // (adjacent points along a column) and 0x10 (every other line runs back).
-void scanning_mode(const Ed2Section &s, const GridTemplate &t) {
+void scanning_mode(const GribSection &s, const GridTemplate &t) {
   GribDecoder &d = grib_decoder();
   const int scan = s.u8(t.scan_octet);
   d.ydir = (scan & 0x40) ? 1 : -1;
@@ -99,7 +98,7 @@ void scanning_mode(const Ed2Section &s, const GridTemplate &t) {
 // Row lengths of a quasi-regular grid, listed after the template with the
 // octet count per number that octet 11 gives.  The widest row, or 0 when the
 // list is absent or damaged.
-int64_t quasi_regular_rows(const Ed2Section &s, const GridTemplate &t, int64_t ny) {
+int64_t quasi_regular_rows(const GribSection &s, const GridTemplate &t, int64_t ny) {
   GribDecoder &d = grib_decoder();
   const int width = s.u8(11);
   if (width < 1 || width > 4) {
@@ -127,7 +126,7 @@ int64_t quasi_regular_rows(const Ed2Section &s, const GridTemplate &t, int64_t n
 
 // Grid size and rows; false when the grid is given up.  A grid too large to
 // be given values keeps its description: the data section refuses its values.
-bool grid_shape(const Ed2Section &s, const GridTemplate &t, Domain &dv) {
+bool grid_shape(const GribSection &s, const GridTemplate &t, Domain &dv) {
   GribDecoder &d = grib_decoder();
   const uint64_t ni = s.u(31, 4);
   const int64_t ny = static_cast<int64_t>(s.u(35, 4));
@@ -162,7 +161,7 @@ void west_and_east(double lo1, double lo2, double *west, double *east) {
   *east = east_first ? lo1 : lo2;
 }
 
-void latlon_grid(const Ed2Section &s, Domain &dv) {
+void latlon_grid(const GribSection &s, Domain &dv) {
   MESS_print(kGribTrace, "Lat-lon Grid\n");
   const Angles a = latlon_angles(s);
   dv.proj = DOM_PROJ_LATLON;
@@ -195,7 +194,7 @@ float middle_longitude(double west, double east) {
   return static_cast<float>(mid);
 }
 
-void mercator_grid(const Ed2Section &s, Domain &dv) {
+void mercator_grid(const GribSection &s, Domain &dv) {
   MESS_print(kGribTrace, "Mercator Grid\n");
   const Angles a;
   dv.proj = DOM_PROJ_MERC;
@@ -220,10 +219,10 @@ void mercator_grid(const Ed2Section &s, Domain &dv) {
 }
 
 // Projection centre flag: bit 0x80 puts the pole of the projection in the south.
-float pole_latitude(const Ed2Section &s) { return (s.u8(64) & 0x80) ? -90.0f : 90.0f; }
+float pole_latitude(const GribSection &s) { return (s.u8(64) & 0x80) ? -90.0f : 90.0f; }
 
 // Dx and Dy in millimetres, as map units of 100 km.
-void projected_spacing(const Ed2Section &s, Domain &dv) {
+void projected_spacing(const GribSection &s, Domain &dv) {
   dv.dx = static_cast<float>(static_cast<double>(s.u(56, 4)) * 1e-8);
   dv.dy = static_cast<float>(static_cast<double>(s.u(60, 4)) * 1e-8);
   grid_size_line(dv);
@@ -241,7 +240,7 @@ void centre_from_first_point(Domain &dv, float x1, float y1) {
   dv.clon = centre[1];
 }
 
-void polar_grid(const Ed2Section &s, Domain &dv) {
+void polar_grid(const GribSection &s, Domain &dv) {
   MESS_print(kGribTrace, "Polar Stereographic Grid\n");
   const Angles a;
   dv.proj = DOM_PROJ_PSTEREO;
@@ -261,7 +260,7 @@ void polar_grid(const Ed2Section &s, Domain &dv) {
   MESS_print(kGribTrace, "Grid locate: %3.2f N, %3.2f E - %3.2f E %f %f\n", dv.clat, dv.clon, dv.plon, c[0], c[1]);
 }
 
-void lambert_grid(const Ed2Section &s, Domain &dv) {
+void lambert_grid(const GribSection &s, Domain &dv) {
   MESS_print(kGribTrace, "Lambert Conformal Grid\n");
   const Angles a;
   dv.proj = DOM_PROJ_LAMB;
@@ -295,18 +294,16 @@ void unplaceable(Domain &dv) {
 // Rotated latitude/longitude (3.1) and the rotation of rotated Gaussian
 // grids (3.41): the corners are in the rotated frame, the southern pole of
 // rotation and the angle follow octet 72.
-void rotated_grid(FILE *fp, const Ed2Section &s, Domain &dv) {
+void rotated_grid(FILE *fp, const GribSection &s, Domain &dv) {
   const double pole_lat = s.sm(73, 4) * 1e-6;
   const double pole_lon = static_cast<double>(s.u(77, 4)) * 1e-6;
-  uint32_t bits = static_cast<uint32_t>(s.u(81, 4));
-  float angle = 0.0f;
-  memcpy(&angle, &bits, 4);
+  const float angle = s.ieee32(81);
   if (!grib_rotate_domain(fp, pole_lat, pole_lon, angle, dv)) unplaceable(dv);
 }
 
 // Gaussian grids (3.40): laid out as 3.0, with N (parallels between a pole
 // and the equator) where 3.0 has the latitude step.  False when refused.
-bool gaussian_grid(FILE *fp, const Ed2Section &s, Domain &dv) {
+bool gaussian_grid(FILE *fp, const GribSection &s, Domain &dv) {
   latlon_grid(s, dv);
   const Angles a = latlon_angles(s);
   if (grib_gaussian_rows(fp, static_cast<int64_t>(s.u(68, 4)), a.at(s, 47), a.at(s, 56), dv)) return true;
@@ -319,7 +316,7 @@ bool oblate_earth(int shape) { return shape == 2 || shape == 3 || shape == 4 || 
 
 // Space view (3.90): Xp and Yp in thousandths of a grid length, Nr in
 // millionths of the earth's radius.
-void space_view_grid(FILE *fp, const Ed2Section &s, Domain &dv) {
+void space_view_grid(FILE *fp, const GribSection &s, Domain &dv) {
   MESS_print(kGribTrace, "Space view Grid\n");
   SpaceView v;
   v.lap = s.sm(39, 4) * 1e-6;
@@ -341,7 +338,7 @@ void space_view_grid(FILE *fp, const Ed2Section &s, Domain &dv) {
 // centre (0, 0) at the earth's (LaC, LoC), so its southern pole is at
 // (LaC - 90, LoC) and it is not turned.  The spacing comes from the corners,
 // as for 3.0.
-void ncep_rotated_grid(FILE *fp, const Ed2Section &s, Domain &dv) {
+void ncep_rotated_grid(FILE *fp, const GribSection &s, Domain &dv) {
   MESS_print(kGribTrace, "NCEP rotated Lat-lon Grid\n");
   const Angles a = latlon_angles(s);
   const double lac = a.at(s, 56), loc = static_cast<double>(s.u(60, 4)) * a.unit;
@@ -382,7 +379,7 @@ void ncep_rotated_grid(FILE *fp, const Ed2Section &s, Domain &dv) {
 // 36 for a western longitude and forward by 36 for a southern latitude), C
 // the longitude step in tenths of a degree for template 3.0, else octets
 // 56-59 in millions.  Computed modulo 2^32, as it must fit the record.
-int32_t grid_code(const Ed2Section &s, int number, int64_t ni) {
+int32_t grid_code(const GribSection &s, int number, int64_t ni) {
   const bool latlon = latlon_layout(number) || number == 32769;
   const Angles a = latlon ? latlon_angles(s) : Angles{};
   const int first = latlon ? 47 : 39;
@@ -446,7 +443,7 @@ void forget_grid(Edition2Sections &e) {
 
 // Whether the grid's points can be placed as its scanning mode lays them
 // out; if not, says so once per file and the fields on it get no values.
-bool points_placeable(FILE *fp, const Ed2Section &s, const GridTemplate &t) {
+bool points_placeable(FILE *fp, const GribSection &s, const GridTemplate &t) {
   const GribDecoder &d = grib_decoder();
   const int scan = s.u8(t.scan_octet);
   if (scan & kOffsetRows) {
@@ -463,7 +460,7 @@ bool points_placeable(FILE *fp, const Ed2Section &s, const GridTemplate &t) {
 }
 
 // Decodes a supported template into dv; false when the grid is given up.
-bool decode_grid(FILE *fp, const Ed2Section &s, const GridTemplate &t, Domain &dv) {
+bool decode_grid(FILE *fp, const GribSection &s, const GridTemplate &t, Domain &dv) {
   if (!s.has(1, t.last_octet)) {
     ed2_section_too_short(kName);
     return false;
@@ -499,7 +496,7 @@ int GRIB_GDS(int handle, GridRecord *rec) {
   if (!fp || !rec) return 0;
   Edition2Sections &e = grib_decoder().ed2;
   forget_grid(e);
-  Ed2Section s;
+  GribSection s;
   if (!ed2_read_section(fp, 14, kName, s)) return 0;
   const int number = static_cast<int>(s.u(13, 2));
   e.grid_template = number;

@@ -16,7 +16,7 @@ constexpr int kLastUsedOctet = 18;  // reference minute
 int GRIB_IDS(int handle, GridRecord *rec) {
   FILE *fp = grib_stream(handle);
   if (!fp || !rec) return 0;
-  Ed2Section s;
+  GribSection s;
   if (!ed2_read_section(fp, kLastUsedOctet, "identification", s)) return 0;
   Edition2Sections &e = grib_decoder().ed2;
   e.source = static_cast<int32_t>(s.u(6, 2));

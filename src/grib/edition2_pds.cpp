@@ -37,7 +37,7 @@ int scale_of(int octet) { return octet >= 128 ? 128 - octet : octet; }
 
 // A scaled value as a float, or -9999.0 when it is missing (first two octets
 // all ones, or a missing scale) or beyond single precision.
-double scaled(const Ed2Section &s, int value_octet, int scale, bool scale_missing) {
+double scaled(const GribSection &s, int value_octet, int scale, bool scale_missing) {
   if (scale_missing || s.all_ones(value_octet, 2)) return kMissing;
   const double v = s.sm(value_octet, 4) * std::pow(10.0, -scale);
   return std::fabs(v) <= FLT_MAX ? v : kMissing;
@@ -47,7 +47,7 @@ double scaled(const Ed2Section &s, int value_octet, int scale, bool scale_missin
 
 // The two fixed surfaces from octet `at` (23 in template 4.0): type, scale
 // and value of each.
-void fixed_surfaces(const Ed2Section &s, int at, GridRecord *rec) {
+void fixed_surfaces(const GribSection &s, int at, GridRecord *rec) {
   FixedSurfaces f;
   f.type1 = s.u8(at);
   f.type2 = s.u8(at + 6);
@@ -68,17 +68,17 @@ void fixed_surfaces(const Ed2Section &s, int at, GridRecord *rec) {
 // ---- time ------------------------------------------------------------------------
 
 // The forecast time as written (octets 19-22 in template 4.0).
-int64_t forecast_value(const Ed2Section &s, const ProductLayout &l) {
+int64_t forecast_value(const GribSection &s, const ProductLayout &l) {
   return l.ftime_octets == 2 ? static_cast<int64_t>(s.u(l.ftime_at, 2)) : s.sm(l.ftime_at, 4);
 }
 
 // The forecast time counted in its unit (octet 18 in template 4.0).
-bool forecast_time(const Ed2Section &s, const ProductLayout &l, TimeOffset *t) {
+bool forecast_time(const GribSection &s, const ProductLayout &l, TimeOffset *t) {
   return grib_time_offset(2, s.u8(l.unit_at), forecast_value(s, l), t);
 }
 
 // The time code of a product at a fixed time.
-int32_t fixed_time(const Ed2Section &s, const ProductLayout &l) {
+int32_t fixed_time(const GribSection &s, const ProductLayout &l) {
   TimeOffset t;
   if (!forecast_time(s, l, &t)) return kMissing;
   return grib_time_code(0, TimeOffset{}, t, grib_time_form(2, s.u8(l.unit_at)));
@@ -96,7 +96,7 @@ bool valid_date(const DateRec &t) {
 
 // The offset from the reference time to the end of the overall time
 // interval; false when either date is not one.
-bool interval_end(const Ed2Section &s, int at, const DateRec &base, TimeOffset *end) {
+bool interval_end(const GribSection &s, int at, const DateRec &base, TimeOffset *end) {
   DateRec from = base;
   if (from.minute == DATE_MISSING) from.minute = 0;
   if (from.second == DATE_MISSING) from.second = 0;
@@ -143,7 +143,7 @@ void note_interval_end(FILE *fp, const TimeOffset &end, const TimeOffset &stated
 // own unit.  A length sent as missing, or the oversized one some producers
 // write with an unknown process, is taken from the end of the overall
 // interval instead.
-int32_t range_time(FILE *fp, const Ed2Section &s, const ProductLayout &l, const DateRec &base) {
+int32_t range_time(FILE *fp, const GribSection &s, const ProductLayout &l, const DateRec &base) {
   const int end_at = l.stat_at;
   const int process = s.u8(end_at + 12);
   const int length_unit = s.u8(end_at + 14);
@@ -169,7 +169,7 @@ int32_t range_time(FILE *fp, const Ed2Section &s, const ProductLayout &l, const 
 // ---- ensembles and probabilities ----------------------------------------------------
 
 // Type of ensemble forecast and perturbation number, from octet `at`.
-void ensemble_member(const Ed2Section &s, int at) {
+void ensemble_member(const GribSection &s, int at) {
   GribDecoder &d = grib_decoder();
   d.ens = 1;
   const int type = s.u8(at);
@@ -180,7 +180,7 @@ void ensemble_member(const Ed2Section &s, int at) {
   d.ens_smooth = 0;
 }
 
-void derived_forecast(const Ed2Section &s, int number) {
+void derived_forecast(const GribSection &s, int number) {
   GribDecoder &d = grib_decoder();
   d.ens = 1;
   if (number == 2) {
@@ -210,7 +210,7 @@ int probability_type(int number, int process, int type) {
 
 // A probability limit: a sign-and-magnitude value with its own scale, exact
 // in double precision for any scale; NaN when the product leaves it missing.
-double limit(const Ed2Section &s, int scale_octet) {
+double limit(const GribSection &s, int scale_octet) {
   const int raw = s.u8(scale_octet);
   if (raw == 0xFF || s.all_ones(scale_octet + 1, 2)) return std::numeric_limits<double>::quiet_NaN();
   const int scale = scale_of(raw);
@@ -218,7 +218,7 @@ double limit(const Ed2Section &s, int scale_octet) {
   return scale >= 0 ? value / std::pow(10.0, scale) : value * std::pow(10.0, -scale);
 }
 
-void probability(const Ed2Section &s, int number, GridRecord *rec) {
+void probability(const GribSection &s, int number, GridRecord *rec) {
   GribDecoder &d = grib_decoder();
   d.ens = 1;
   d.ens_type = 5;
@@ -261,7 +261,7 @@ void sections_in_force(GridRecord *rec) {
   if (e.grid_unsupported) rec->values.clear();
 }
 
-void parameter(const Ed2Section &s, GridRecord *rec) {
+void parameter(const GribSection &s, GridRecord *rec) {
   const GribDecoder &d = grib_decoder();
   const GribParam p = GRIB_get_ver2_param(d.ed2.source, d.discipline, s.u8(10), s.u8(11));
   rec->var = p.var;
@@ -272,7 +272,7 @@ void parameter(const Ed2Section &s, GridRecord *rec) {
 // it shares with template 4.0, never by what an earlier field left.  Its
 // label and code say which template it is, so that it passes neither for
 // the plain parameter nor for another product.
-void undescribed(const Ed2Section &s, int number, GridRecord *rec) {
+void undescribed(const GribSection &s, int number, GridRecord *rec) {
   rec->var = kMissing;
   rec->units[0] = '\0';
   if (s.has(10, 2)) parameter(s, rec);
@@ -293,7 +293,7 @@ void undescribed(const Ed2Section &s, int number, GridRecord *rec) {
 }
 
 // What the template adds before the generating process (after octet 11).
-void read_head(const Ed2Section &s, Head head, ProductExtra *x) {
+void read_head(const GribSection &s, Head head, ProductExtra *x) {
   switch (head) {
     case Head::chemical: ed2_constituent(s, 12, false, x); break;
     case Head::aerosol: case Head::optical:
@@ -306,7 +306,7 @@ void read_head(const Ed2Section &s, Head head, ProductExtra *x) {
   }
 }
 
-void read_tail(const Ed2Section &s, const ProductTemplate &t, const ProductLayout &l, GridRecord *rec) {
+void read_tail(const GribSection &s, const ProductTemplate &t, const ProductLayout &l, GridRecord *rec) {
   ProductExtra *x = &grib_decoder().product;
   switch (t.tail) {
     case Tail::member: ensemble_member(s, l.tail_at); break;
@@ -324,7 +324,7 @@ void read_tail(const Ed2Section &s, const ProductTemplate &t, const ProductLayou
   if (t.tail != Tail::percentile || t.head != Head::plain) x->percentile = -1;
 }
 
-void decode_template(FILE *fp, const Ed2Section &s, const ProductTemplate &t, GridRecord *rec) {
+void decode_template(FILE *fp, const GribSection &s, const ProductTemplate &t, GridRecord *rec) {
   const ProductLayout l = ed2_product_layout(t, s);
   parameter(s, rec);
   rec->model = s.u8(l.model_at);
@@ -340,7 +340,7 @@ void decode_template(FILE *fp, const Ed2Section &s, const ProductTemplate &t, Gr
   read_tail(s, t, l, rec);
 }
 
-void decode_jma_local(const Ed2Section &s, GridRecord *rec) {
+void decode_jma_local(const GribSection &s, GridRecord *rec) {
   parameter(s, rec);
   rec->ltype = 1;
   rec->level = 0;
@@ -388,7 +388,7 @@ void report_unsupported(FILE *fp, int number) {
 int GRIB_PDS(int handle, GridRecord *rec) {
   FILE *fp = grib_stream(handle);
   if (!fp || !rec) return 0;
-  Ed2Section s;
+  GribSection s;
   if (!ed2_read_section(fp, 9, kName, s)) return 0;
   GribDecoder &d = grib_decoder();
   d.ed2.bitmap_unavailable = false;

@@ -21,7 +21,7 @@ int scale_of(int octet) { return octet >= 128 ? 128 - octet : octet; }
 // 10^-shift of the written one (shift 6: metres shown in micrometres); NaN
 // when the product leaves it missing.  Powers of ten up to 10^22 are exact,
 // so one value written with two different scales reads the same.
-double scaled_in(const Ed2Section &s, int at, int shift, bool signed_value) {
+double scaled_in(const GribSection &s, int at, int shift, bool signed_value) {
   if (s.u8(at) == 0xFF || s.all_ones(at + 1, 4)) return std::nan("");
   const double value = signed_value ? s.sm(at + 1, 4) : static_cast<double>(s.u(at + 1, 4));
   const int e = shift - scale_of(s.u8(at));
@@ -89,13 +89,13 @@ std::string spatial_word(int type) {
 
 }  // namespace
 
-void ed2_percentile(const Ed2Section &s, int at, ProductExtra *x) {
+void ed2_percentile(const GribSection &s, int at, ProductExtra *x) {
   const int p = s.u8(at);
   append(x, "P" + std::to_string(p), "percentile " + std::to_string(p));
   x->percentile = p;
 }
 
-void ed2_spatial(const Ed2Section &s, int at, ProductExtra *x) {
+void ed2_spatial(const GribSection &s, int at, ProductExtra *x) {
   const int process = s.u8(at), type = s.u8(at + 1), points = s.u8(at + 2);
   std::string tag = "Area";
   for (const std::string &word : {process_word(process), spatial_word(type)})
@@ -106,7 +106,7 @@ void ed2_spatial(const Ed2Section &s, int at, ProductExtra *x) {
   append(x, tag, key);
 }
 
-void ed2_constituent(const Ed2Section &s, int at, bool aerosol, ProductExtra *x) {
+void ed2_constituent(const GribSection &s, int at, bool aerosol, ProductExtra *x) {
   const int code = static_cast<int>(s.u(at, 2));
   const char *name = ed2_constituent_name(code);
   const std::string tag = name != nullptr ? name : std::string(aerosol ? "Aerosol " : "Chem ") + std::to_string(code);
@@ -115,7 +115,7 @@ void ed2_constituent(const Ed2Section &s, int at, bool aerosol, ProductExtra *x)
   append(x, tag, "constituent " + std::to_string(code));
 }
 
-void ed2_size_interval(const Ed2Section &s, int at, ProductExtra *x) {
+void ed2_size_interval(const GribSection &s, int at, ProductExtra *x) {
   const int type = s.u8(at);
   if (type == 255) return;  // no size interval
   const double first = scaled_in(s, at + 1, 6, true), second = scaled_in(s, at + 6, 6, true);
@@ -123,7 +123,7 @@ void ed2_size_interval(const Ed2Section &s, int at, ProductExtra *x) {
          "size " + std::to_string(type) + " " + number_text(first) + " " + number_text(second));
 }
 
-void ed2_wavelength_interval(const Ed2Section &s, int at, ProductExtra *x) {
+void ed2_wavelength_interval(const GribSection &s, int at, ProductExtra *x) {
   const int type = s.u8(at);
   if (type == 255) return;
   const double first = scaled_in(s, at + 1, 9, true), second = scaled_in(s, at + 6, 9, true);
@@ -136,7 +136,7 @@ void ed2_wavelength_interval(const Ed2Section &s, int at, ProductExtra *x) {
 // number ("Sat 333/72 i207 925.9cm-1"); bands of one instrument list their
 // wave numbers after it ("Sat 333/72 i207 925.9,1612.9cm-1"), others follow
 // with their own ("... +333/71 i207 1612.9cm-1").
-void ed2_satellite_bands(const Ed2Section &s, int at, ProductExtra *x) {
+void ed2_satellite_bands(const GribSection &s, int at, ProductExtra *x) {
   const int bands = s.u8(at);
   std::string tag = "Sat";
   std::string key = "bands " + std::to_string(bands);
@@ -162,7 +162,7 @@ void ed2_satellite_bands(const Ed2Section &s, int at, ProductExtra *x) {
   append(x, tag, key);
 }
 
-void ed2_reforecast(const Ed2Section &s, int at, ProductExtra *x) {
+void ed2_reforecast(const GribSection &s, int at, ProductExtra *x) {
   const int year = static_cast<int>(s.u(at, 2));
   const int month = s.u8(at + 2), day = s.u8(at + 3), hour = s.u8(at + 4), minute = s.u8(at + 5),
             second = s.u8(at + 6);

@@ -17,26 +17,26 @@
 // that the section holds the octets named.
 
 // Octet `at`: the percentile value (templates 4.6, 4.10).
-void ed2_percentile(const Ed2Section &s, int at, ProductExtra *x);
+void ed2_percentile(const GribSection &s, int at, ProductExtra *x);
 // Octets at to at + 2: statistical process within the area, type of spatial
 // processing and number of points used (template 4.15).
-void ed2_spatial(const Ed2Section &s, int at, ProductExtra *x);
+void ed2_spatial(const GribSection &s, int at, ProductExtra *x);
 // Octets at, at + 1: an atmospheric chemical constituent or aerosol type
 // (code tables 4.230, 4.233).
-void ed2_constituent(const Ed2Section &s, int at, bool aerosol, ProductExtra *x);
+void ed2_constituent(const GribSection &s, int at, bool aerosol, ProductExtra *x);
 // Octets at to at + 10: type of interval, then first and second limit, each
 // a scale octet and a four-octet value, in metres: the aerosol size interval
 // (templates 4.44 to 4.49) or the wavelength interval (4.48, 4.49).
-void ed2_size_interval(const Ed2Section &s, int at, ProductExtra *x);
-void ed2_wavelength_interval(const Ed2Section &s, int at, ProductExtra *x);
+void ed2_size_interval(const GribSection &s, int at, ProductExtra *x);
+void ed2_wavelength_interval(const GribSection &s, int at, ProductExtra *x);
 // Octet at: the number of contributing spectral bands, then eleven octets per
 // band (satellite series, number and instrument type in two octets each, the
 // central wave number's scale and four-octet value in m-1) (templates 4.32 to
 // 4.34).  The section holds at + 11 x bands octets.
-void ed2_satellite_bands(const Ed2Section &s, int at, ProductExtra *x);
+void ed2_satellite_bands(const GribSection &s, int at, ProductExtra *x);
 // Octets at to at + 6: the model version date of a reforecast (year in two
 // octets, month, day, hour, minute, second) (templates 4.60, 4.61).
-void ed2_reforecast(const Ed2Section &s, int at, ProductExtra *x);
+void ed2_reforecast(const GribSection &s, int at, ProductExtra *x);
 
 // ---- template layouts (edition2_templates.cpp) ----
 
@@ -78,7 +78,7 @@ const ProductTemplate *ed2_product_template(int number);
 // The layout of a template in this section (the short form of 4.44 and the
 // band count of the satellite templates depend on it: the section must hold
 // octet 23).
-ProductLayout ed2_product_layout(const ProductTemplate &t, const Ed2Section &s);
+ProductLayout ed2_product_layout(const ProductTemplate &t, const GribSection &s);
 
 // Templates the decoder does not read whose octets 10 to 34 are those of
 // template 4.0: their level, and at a fixed time their forecast time, are

@@ -1,6 +1,5 @@
 // Reading GRIB edition 2 sections into memory with their length checked
-// against the product first, octet access that never leaves the section, and
-// the once-per-file record of templates reported as not supported.
+// against the product first, and the once-per-file record of templates reported as not supported.
 #include "grib/edition2_section.h"
 
 #include <sys/types.h>
@@ -52,27 +51,9 @@ void damaged(FILE *fp, const char *name, const char *what) {
 
 }  // namespace
 
-uint64_t Ed2Section::u(int64_t k, int n) const {
-  if (n < 1 || n > 8 || !has(k, n)) return 0;
-  return grib_uint(&octets[static_cast<size_t>(k)], n);
-}
-
-int32_t Ed2Section::sm(int64_t k, int n) const {
-  if (n < 1 || n > 4 || !has(k, n)) return 0;
-  return grib_sm(&octets[static_cast<size_t>(k)], n);
-}
-
-bool Ed2Section::all_ones(int64_t k, int n) const {
-  if (!has(k, n)) return false;
-  for (int i = 0; i < n; ++i)
-    if (octets[static_cast<size_t>(k + i)] != 0xFF) return false;
-  return true;
-}
-
-bool ed2_read_section(FILE *fp, int64_t least, const char *name, Ed2Section &s) {
+bool ed2_read_section(FILE *fp, int64_t least, const char *name, GribSection &s) {
   const GribDecoder &d = grib_decoder();
-  s.octets.clear();
-  s.len = 0;
+  s.clear();
   if (d.slen < std::max<int64_t>(least, kHeader)) {
     damaged(fp, name, "is shorter than its contents");
     return false;
@@ -82,14 +63,13 @@ bool ed2_read_section(FILE *fp, int64_t least, const char *name, Ed2Section &s) 
     damaged(fp, name, "runs past the end of the product");
     return false;
   }
-  s.octets.assign(static_cast<size_t>(d.slen) + 1, 0);
-  memcpy(&s.octets[1], d.data, kHeader);
-  if (body > 0 && fread(&s.octets[kHeader + 1], 1, static_cast<size_t>(body), fp) < static_cast<size_t>(body)) {
-    s.octets.clear();
+  unsigned char *octets = s.reset(d.slen);
+  memcpy(octets, d.data, kHeader);
+  if (body > 0 && fread(octets + kHeader, 1, static_cast<size_t>(body), fp) < static_cast<size_t>(body)) {
+    s.clear();
     damaged(fp, name, "ends with the file");
     return false;
   }
-  s.len = d.slen;
   return true;
 }
 

@@ -79,9 +79,9 @@ int tail_octets(Tail t) {
 // octets there (as template 4.0 and the other aerosol templates have it): a
 // template of 45 octets before its coordinate values has the short form, any
 // other length the long one (ecCodes tells them apart so too).
-bool short_forecast_time(const Ed2Section &s, int number) {
+bool short_forecast_time(const GribSection &s, int number) {
   if (number != 44) return false;
-  return s.len - 4 * static_cast<int64_t>(s.u(6, 2)) == 45;
+  return s.len() - 4 * static_cast<int64_t>(s.u(6, 2)) == 45;
 }
 
 // Templates not read that share octets 10 to 34 with template 4.0.
@@ -105,7 +105,7 @@ const ProductTemplate *ed2_product_template(int number) {
   return nullptr;
 }
 
-ProductLayout ed2_product_layout(const ProductTemplate &t, const Ed2Section &s) {
+ProductLayout ed2_product_layout(const ProductTemplate &t, const GribSection &s) {
   ProductLayout l;
   const int shift = head_octets(t.head);
   l.process_at += shift;

@@ -19,18 +19,19 @@ int GRIB_get_info(int handle, GridFileInfo *info) {
   int edition = d.data[7] == 2 ? 2 : d.data[7] == 1 ? 1 : 0;
   DateRec date;
   DATE_init(&date);
+  const GribOctets b(block, sizeof block);
   if (edition == 2) {
-    // Identification section octets 13 to 18.
-    date.year = static_cast<int32_t>(grib_uint(block + 12, 2));
-    date.month = block[14];
-    date.day = block[15];
-    date.hour = block[16];
-    date.minute = block[17];
+    // Identification section octets 13 to 18 (the block starts at its octet 1).
+    date.year = static_cast<int32_t>(b.u(13, 2));
+    date.month = b.u8(15);
+    date.day = b.u8(16);
+    date.hour = b.u8(17);
+    date.minute = b.u8(18);
   } else {
     // PDS octets 13 to 16; in edition 0 the PDS began right after the tag,
     // so its first four octets went with the indicator.
-    const int skip = edition == 1 ? 1 : 5;  // PDS octet k is block[k - skip]
-    auto pds = [&](int k) { return static_cast<int32_t>(block[k - skip]); };
+    const int skip = edition == 1 ? 1 : 5;  // PDS octet k is octet k - skip + 1 of the block
+    auto pds = [&](int k) { return static_cast<int32_t>(b.u8(k - skip + 1)); };
     date.year = grib_full_year(pds(13), edition == 1 ? pds(25) : 0);
     date.month = pds(14) > 12 ? 1 : pds(14);
     date.day = pds(15);

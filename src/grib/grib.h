@@ -70,7 +70,7 @@ void GRIB_reset();  // back to the start-up decoder state (tests, a new run)
 
 // ---- edition 1 sections ------------------------------------------------------
 int GRIB_PDB(int handle, GridRecord *rec);
-int GRIB_decode_PDB(const unsigned char *pds, GridRecord *rec);  // pds[k] is octet k
+int GRIB_decode_PDB(const unsigned char *pds, int len, GridRecord *rec);  // pds[k] is octet k, k = 1 to len
 int GRIB_GDB(int handle, GridRecord *rec);
 int GRIB_BMB(int handle, GridRecord *rec);
 int GRIB_BMB_read();

@@ -1,5 +1,5 @@
 // Helpers shared by the files of the GRIB decoder: the stream behind a handle,
-// big-endian and sign-and-magnitude octet groups, the room left in the current
+// the octet readers (grib/octets.h), the room left in the current
 // product, the damaged-product report and the notes given once per file.
 // Only files of the grib subsystem include it.
 #ifndef KVZ_GRIB_GRIB_INTERNAL_H
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "grib/octets.h"
 #include "naming/naming.h"
 
 struct Domain;
@@ -31,15 +32,14 @@ constexpr uint32_t kGribDump = 0x80000000;   // section dumps and bit-level trac
 // The stream of an open GRIB file, or nullptr.
 FILE *grib_stream(int handle);
 
-// Unsigned big-endian number of n octets (n at most 8).
-uint64_t grib_uint(const unsigned char *p, int n);
-
 // The full year of an edition 0 or 1 reference date: with a century octet
 // (1 to 99) the year is exact; without one, years of century 0 to 49 are
 // 2000 to 2049 and 50 to 99 are 1950 to 1999.
 int grib_full_year(int year_of_century, int century);
-// Sign-and-magnitude number of n octets (top bit = sign, n at most 4).
-int32_t grib_sm(const unsigned char *p, int n);
+
+// The product definition section of the current edition 1 product, as far
+// as it has been read.
+GribOctets grib_ed1_pds();
 
 // Bytes of the current product left after the stream position; a large
 // number when the product does not state its length.

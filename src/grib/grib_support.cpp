@@ -1,4 +1,4 @@
-// Helpers shared by the GRIB decoder files: stream lookup, octet groups, the
+// Helpers shared by the GRIB decoder files: stream lookup, the
 // room left in the current product, damage reports and once-per-file notes.
 #include <sys/types.h>
 
@@ -13,19 +13,6 @@
 FILE *grib_stream(int handle) {
   const GridFile *f = GRD_get_gfile(handle);
   return f ? f->fp : nullptr;
-}
-
-uint64_t grib_uint(const unsigned char *p, int n) {
-  uint64_t v = 0;
-  for (int i = 0; i < n; ++i) v = (v << 8) | p[i];
-  return v;
-}
-
-int32_t grib_sm(const unsigned char *p, int n) {
-  const uint32_t raw = static_cast<uint32_t>(grib_uint(p, n));
-  const uint32_t sign = 1u << (8 * n - 1);
-  const int32_t magnitude = static_cast<int32_t>(raw & (sign - 1));
-  return (raw & sign) ? -magnitude : magnitude;
 }
 
 int64_t grib_room(FILE *fp) {

@@ -4,18 +4,17 @@
 #include <cmath>
 
 #include "grib/grib.h"
+#include "grib/octets.h"
 
 float GRIB_flt_conv(const unsigned char *four) {
   if (four[0] == 0) return 0.0f;
   const int exponent = (four[0] & 0x7F) - 64;
-  const double mantissa = ((four[1] << 16) | (four[2] << 8) | four[3]) / 16777216.0;
+  const double mantissa = static_cast<double>(grib_uint(four + 1, 3)) / 16777216.0;
   const double value = std::ldexp(mantissa, 4 * exponent);
   return static_cast<float>((four[0] & 0x80) ? -value : value);
 }
 
 float GRIB_scl_conv(const unsigned char *two) {
   if (two[0] == 0 && two[1] == 0) return 1.0f;
-  const int magnitude = ((two[0] & 0x7F) << 8) | two[1];
-  const int exponent = (two[0] & 0x80) ? -magnitude : magnitude;
-  return static_cast<float>(std::ldexp(1.0, exponent));
+  return static_cast<float>(std::ldexp(1.0, grib_sm(two, 2)));
 }

@@ -22,12 +22,6 @@ bool options_valid(const Edition2Packing &p) {
   return (b == 8 || b == 16 || b == 32 || b == 64) && p.rsi >= 1 && p.rsi <= 4096;
 }
 
-uint32_t sample_at(const unsigned char *p, int nbytes) {
-  uint32_t v = 0;
-  for (int i = 0; i < nbytes; ++i) v = (v << 8) | p[i];
-  return v;
-}
-
 }  // namespace
 
 const char *unpack_ccsds(const DataSection &s, Edition2Packing &pack, const GridShape &shape) {
@@ -57,6 +51,6 @@ const char *unpack_ccsds(const DataSection &s, Edition2Packing &pack, const Grid
   const double ref = pack.ref * pack.dscale;
   const double scale = pack.sfac * pack.dscale;
   const unsigned char *in = samples.data();
-  for (int64_t i = 0; i < n; ++i, in += nbytes) out[i] = static_cast<float>(ref + sample_at(in, nbytes) * scale);
+  for (int64_t i = 0; i < n; ++i, in += nbytes) out[i] = static_cast<float>(ref + grib_uint(in, nbytes) * scale);
   return nullptr;
 }

@@ -30,27 +30,20 @@ struct Differencing {
 
 uint64_t byte_aligned(uint64_t pos) { return (pos + 7) & ~uint64_t{7}; }
 
-uint64_t bytes_at(const DataSection &s, uint64_t byte, int n) {
-  uint64_t v = 0;
-  for (int i = 0; i < n; ++i) v = (v << 8) | s.bytes[byte + static_cast<uint64_t>(i)];
-  return v;
-}
-
 // Reads h1, h2 (order 2) and the sign-and-magnitude minimum from the start of the section.
 const char *read_differencing(const DataSection &s, const Edition2Packing &p, Differencing *diff, uint64_t *pos) {
   const int n = p.spat_bytes;
   if (static_cast<int64_t>(p.order + 1) * n > s.size) return "the spatial differencing descriptors do not fit";
-  uint64_t byte = 0;
-  diff->h1 = static_cast<int64_t>(bytes_at(s, byte, n));
-  byte += static_cast<uint64_t>(n);
+  const GribOctets o(s.bytes, s.size);  // the descriptors open the section body
+  int64_t octet = 1;
+  diff->h1 = static_cast<int64_t>(o.u(octet, n));
+  octet += n;
   if (p.order == 2) {
-    diff->h2 = static_cast<int64_t>(bytes_at(s, byte, n));
-    byte += static_cast<uint64_t>(n);
+    diff->h2 = static_cast<int64_t>(o.u(octet, n));
+    octet += n;
   }
-  const uint64_t raw = bytes_at(s, byte, n);
-  const uint64_t sign = uint64_t{1} << (8 * n - 1);
-  diff->m = (raw & sign) ? -static_cast<int64_t>(raw & (sign - 1)) : static_cast<int64_t>(raw);
-  *pos = (byte + static_cast<uint64_t>(n)) * 8;
+  diff->m = o.sm(octet, n);
+  *pos = static_cast<uint64_t>(octet - 1 + n) * 8;
   MESS_print(kGribTrace, "DS1 %" PRId64 " %" PRId64 " %" PRId64 "\n", diff->h1, diff->h2, diff->m);
   return nullptr;
 }

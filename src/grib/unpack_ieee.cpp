@@ -19,9 +19,7 @@ void unpack32(const unsigned char *in, int64_t n, float *out) {
   uint32_t missing;
   std::memcpy(&missing, &kMissingValue, sizeof missing);
   for (int64_t i = 0; i < n; ++i) {
-    uint32_t bits;
-    std::memcpy(&bits, in + 4 * i, sizeof bits);
-    bits = __builtin_bswap32(bits);
+    uint32_t bits = grib_load_be32(in + 4 * i);
     bits = (bits & 0x7F800000u) == 0x7F800000u ? missing : bits;
     std::memcpy(out + i, &bits, sizeof bits);
   }

@@ -8,8 +8,7 @@
 #define KVZ_GRIB_UNPACK_INTERNAL_H
 
 #include <cstdint>
-#include <cstring>
-
+#include "grib/octets.h"
 #include "grib/packing_state.h"
 
 constexpr float kMissingValue = -9999.0f;
@@ -25,13 +24,6 @@ struct DataSection {
   int64_t size = 0;  // body bytes, without the padding
   int64_t bits() const { return size * 8; }
 };
-
-// Big-endian 64-bit word at p (any alignment).
-inline uint64_t grib_load_be64(const unsigned char *p) {
-  uint64_t v;
-  std::memcpy(&v, p, sizeof v);
-  return __builtin_bswap64(v);
-}
 
 // The nbits (1 to 32) bits starting at bit position pos of the section, most
 // significant bit first.  The caller has checked pos + nbits against the

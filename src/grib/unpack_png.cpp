@@ -114,8 +114,7 @@ template <int Octets>
 void convert_octets(const unsigned char *row, png_uint_32 width, double ref, double scale, float *out) {
   for (png_uint_32 i = 0; i < width; ++i) {
     const unsigned char *p = row + static_cast<size_t>(i) * Octets;
-    uint32_t x = 0;
-    for (int k = 0; k < Octets; ++k) x = (x << 8) | p[k];
+    const uint32_t x = static_cast<uint32_t>(grib_uint(p, Octets));
     out[i] = static_cast<float>(ref + x * scale);
   }
 }

@@ -11,8 +11,7 @@ template <int Octets>
 void unpack_octets(const unsigned char *bytes, int64_t n, double ref, double scale, float *out) {
   for (int64_t i = 0; i < n; ++i) {
     const unsigned char *p = bytes + i * Octets;
-    uint32_t x = 0;
-    for (int k = 0; k < Octets; ++k) x = (x << 8) | p[k];
+    const uint32_t x = static_cast<uint32_t>(grib_uint(p, Octets));
     out[i] = static_cast<float>(ref + x * scale);
   }
 }

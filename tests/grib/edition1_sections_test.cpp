@@ -92,6 +92,12 @@ std::vector<unsigned char> pds_octets(const gribtest::Pds1 &p) {
   return pds;
 }
 
+// Decodes the PDS of p as the product reader does; octets past its end read as 0.
+void decode_pds(const gribtest::Pds1 &p, GridRecord *rec) {
+  const std::vector<unsigned char> pds = pds_octets(p);
+  GRIB_decode_PDB(pds.data(), static_cast<int>(pds.size()) - 1, rec);
+}
+
 TEST(GribEdition1Pds, TimeCodes) {
   struct Case {
     int unit, p1, p2, range, n;
@@ -136,14 +142,14 @@ TEST(GribEdition1Pds, TimeCodes) {
     p.range = c.range;
     p.n_avg = c.n;
     GridRecord rec = edition1_record();
-    GRIB_decode_PDB(pds_octets(p).data(), &rec);
+    decode_pds(p, &rec);
     EXPECT_EQ(rec.time, c.time);
   }
   gribtest::Pds1 other;
   other.range = 51;  // not a known range: the time stays
   GridRecord rec = edition1_record();
   rec.time = 777;
-  GRIB_decode_PDB(pds_octets(other).data(), &rec);
+  decode_pds(other, &rec);
   EXPECT_EQ(rec.time, 777);
 }
 
@@ -163,7 +169,7 @@ TEST(GribEdition1Pds, LevelsDatesAndParameters) {
     p.level_b = c.b;
     GridRecord rec = edition1_record();
     rec.level = 4242;
-    GRIB_decode_PDB(pds_octets(p).data(), &rec);
+    decode_pds(p, &rec);
     EXPECT_EQ(rec.ltype, c.ltype);
     EXPECT_EQ(rec.level, c.level);
   }
@@ -175,7 +181,7 @@ TEST(GribEdition1Pds, LevelsDatesAndParameters) {
     p.year = y[0];
     p.century = y[1];
     GridRecord rec = edition1_record();
-    GRIB_decode_PDB(pds_octets(p).data(), &rec);
+    decode_pds(p, &rec);
     EXPECT_EQ(rec.base_date.year, y[2]) << y[0] << " " << y[1];
   }
   struct Param {
@@ -190,7 +196,7 @@ TEST(GribEdition1Pds, LevelsDatesAndParameters) {
     p.ltype = c.ltype;
     p.model = c.model;
     GridRecord rec = edition1_record();
-    GRIB_decode_PDB(pds_octets(p).data(), &rec);
+    decode_pds(p, &rec);
     EXPECT_EQ(rec.var, c.var) << c.param;
   }
 }
@@ -256,7 +262,7 @@ TEST(GribEdition1Pds, NcepEnsembleExtension) {
   std::copy(up.begin(), up.end(), extra.begin() + (52 - 29));
   p.extra = extra;
   GridRecord rec = edition1_record();
-  GRIB_decode_PDB(pds_octets(p).data(), &rec);
+  decode_pds(p, &rec);
   const GribDecoder &d = grib_decoder();
   EXPECT_EQ(d.ens, 1);
   EXPECT_EQ(d.ens_type, 3);
@@ -271,7 +277,7 @@ TEST(GribEdition1Pds, NcepEnsembleExtension) {
 
   gribtest::Pds1 plain;
   plain.subcentre = 0;
-  GRIB_decode_PDB(pds_octets(plain).data(), &rec);
+  decode_pds(plain, &rec);
   EXPECT_EQ(grib_decoder().ens, 0);
 }
 
