@@ -33,7 +33,7 @@ void grib_bad_check(int64_t value) {
       int sum = 0;
       for (const int32_t flag : d.valid_data) sum += flag;
       if (sum > d.bad_max) d.bad = 1;
-      MESS_print(kGribDump, "BAD: %6lld %6lld %6lld %2d %2d\n", static_cast<long long>(d.bad_limit),
+      MESS_print(kMessDebugD, "BAD: %6lld %6lld %6lld %2d %2d\n", static_cast<long long>(d.bad_limit),
                  static_cast<long long>(d.prev_val), static_cast<long long>(value), sum, d.bad);
     }
     ++d.bad_test;

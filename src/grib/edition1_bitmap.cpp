@@ -35,7 +35,7 @@ int GRIB_BMB(int handle, GridRecord *rec) {
   d.bmb.clear();
   d.bmoff = 0;
   if (!(grib_ed1_pds().u8(8) & 0x40)) return 1;
-  MESS_print(kGribTrace, "Bit Map section\n");
+  MESS_print(kMessDebugC, "Bit Map section\n");
   unsigned char head[kBmsHeader];
   if (fread(head, 1, kBmsHeader, fp) < kBmsHeader) {
     d.no_values = true;
@@ -52,7 +52,7 @@ int GRIB_BMB(int handle, GridRecord *rec) {
   if (table != 0) {
     // A predefined bit map is known by number only; its values cannot be placed.
     if (grib_note_once(fp, kNotePredefinedBitmap))
-      MESS_print(kGribWarn, "GRIB predefined bit map %d is not supported; no values\n", table);
+      MESS_print(kMessWarn, "GRIB predefined bit map %d is not supported; no values\n", table);
     d.no_values = true;
     fseeko(fp, len - kBmsHeader, SEEK_CUR);
     return 1;

@@ -164,7 +164,7 @@ bool packing(FILE *fp, const unsigned char *head, const GridRecord &rec, bool *s
   const int flag = h.u8(4);
   if (flag & 0x80) {
     if (grib_note_once(fp, kNoteSpectral))
-      MESS_print(kGribWarn, "GRIB spherical harmonic data are not supported; no values\n");
+      MESS_print(kMessWarn, "GRIB spherical harmonic data are not supported; no values\n");
     return false;
   }
   *second_order = (flag & 0x40) != 0;
@@ -187,11 +187,11 @@ bool packing(FILE *fp, const unsigned char *head, const GridRecord &rec, bool *s
   if (d.bad == -9 && (rec.ltype == 6 || rec.ltype == 7 || rec.ltype > 89)) d.bad_limit = int64_t{1} << d.bpval;
   d.bad = 0;
   grib_bad_window_clear();
-  MESS_print(kGribDump, "Decimal Scale factor: %f\n", d.dscale);
-  MESS_print(kGribDump, "Scale factor: %f\n", d.sfac);
-  MESS_print(kGribDump, "Reference value: %f\n", d.ref);
-  MESS_print(kGribDump, "Bits per value: %d\n", d.bpval);
-  MESS_print(kGribDump, "Bad limit value: %lld\n", static_cast<long long>(d.bad_limit));
+  MESS_print(kMessDebugD, "Decimal Scale factor: %f\n", d.dscale);
+  MESS_print(kMessDebugD, "Scale factor: %f\n", d.sfac);
+  MESS_print(kMessDebugD, "Reference value: %f\n", d.ref);
+  MESS_print(kMessDebugD, "Bits per value: %d\n", d.bpval);
+  MESS_print(kMessDebugD, "Bad limit value: %lld\n", static_cast<long long>(d.bad_limit));
   return true;
 }
 
@@ -324,7 +324,7 @@ int GRIB_BDB(int handle, GridRecord *rec) {
   if (!packing(fp, head, *rec, &second_order)) return give_up(rec, 0);
   const Domain &dom = rec->domain;
   if (!grid_fits(dom)) {
-    MESS_print(kGribTrace, "GRIB grid %d has no usable size; no values\n", d.grid_id);
+    MESS_print(kMessDebugC, "GRIB grid %d has no usable size; no values\n", d.grid_id);
     return give_up(rec, 0);
   }
   // The widest row bounds every quasi-regular row, so the size bounds their sum too.

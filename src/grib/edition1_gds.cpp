@@ -62,11 +62,11 @@ int read_rows(const GribOctets &g, int ny) {
   return widest;
 }
 
-void grid_size_line(const Domain &dom) { MESS_print(kGribTrace, "Grid size: %3.2fx%3.2f\n", dom.dx, dom.dy); }
+void grid_size_line(const Domain &dom) { MESS_print(kMessDebugC, "Grid size: %3.2fx%3.2f\n", dom.dx, dom.dy); }
 
 void latlon_grid(const GribOctets &g, Domain &dom, int grid_id) {
   GribDecoder &d = grib_decoder();
-  MESS_print(kGribTrace, "Lat-Lon Grid\n");
+  MESS_print(kMessDebugC, "Lat-Lon Grid\n");
   dom.proj = DOM_PROJ_LATLON;
   const float la1 = degrees(g, 11);
   const float lo1 = degrees(g, 14);
@@ -77,8 +77,8 @@ void latlon_grid(const GribOctets &g, Domain &dom, int grid_id) {
   float east = d.xdir > 0 ? lo2 : lo1;
   if (east < west) east += 360.0f;
   d.lat = la1;
-  MESS_print(kGribTrace, "Res/comp flag: %X\n", g.u8(17));
-  MESS_print(kGribTrace, "Grid locate: %3.2f N, %3.2f E\n", la1, lo1);
+  MESS_print(kMessDebugC, "Res/comp flag: %X\n", g.u8(17));
+  MESS_print(kMessDebugC, "Grid locate: %3.2f N, %3.2f E\n", la1, lo1);
   const float from_lats = dom.ny > 1 ? (la2 - la1) * d.ydir / (dom.ny - 1) : 0.0f;
   if (g.u8(17) & 0x80) {
     // An increment sent as all ones is missing (quasi-regular rows): take it from the corners.
@@ -97,7 +97,7 @@ void latlon_grid(const GribOctets &g, Domain &dom, int grid_id) {
 }
 
 void mercator_grid(const GribOctets &g, Domain &dom) {
-  MESS_print(kGribTrace, "Mercator Grid\n");
+  MESS_print(kMessDebugC, "Mercator Grid\n");
   dom.proj = DOM_PROJ_MERC;
   const float la1 = degrees(g, 11), lo1 = degrees(g, 14);
   const float la2 = degrees(g, 18), lo2 = degrees(g, 21);
@@ -122,7 +122,7 @@ void mercator_grid(const GribOctets &g, Domain &dom) {
   dom.dy = dom.ny > 1 ? std::fabs(y2 - y1) / (dom.ny - 1) : 0.0f;
   grid_size_line(dom);
   MAP_untran((x1 + x2) / 2.0f, (y1 + y2) / 2.0f, dom.clat, dom.clon);
-  MESS_print(kGribTrace, "Grid locate: %3.2f N, %3.2f E\n", dom.clat, dom.clon);
+  MESS_print(kMessDebugC, "Grid locate: %3.2f N, %3.2f E\n", dom.clat, dom.clon);
 }
 
 void centre_flag(const GribOctets &g, Domain &dom, bool true_latitude) {
@@ -141,13 +141,13 @@ void centre_from_corner(Domain &dom, float x1, float y1) {
 }
 
 void lambert_grid(const GribOctets &g, Domain &dom) {
-  MESS_print(kGribTrace, "Lambert Conformal Grid\n");
+  MESS_print(kMessDebugC, "Lambert Conformal Grid\n");
   dom.proj = DOM_PROJ_LAMB;
   dom.plon = east_of_180(degrees(g, 18));
   centre_flag(g, dom, false);
   dom.param1 = degrees(g, 29);
   dom.param2 = degrees(g, 32);
-  MESS_print(kGribTrace, "Grid parallels: %3.2f N, %3.2f N\n", dom.param1, dom.param2);
+  MESS_print(kMessDebugC, "Grid parallels: %3.2f N, %3.2f N\n", dom.param1, dom.param2);
   dom.param3 = 1.0f;
   MAP_domain(&dom);
   float x1 = 0, y1 = 0;
@@ -156,11 +156,11 @@ void lambert_grid(const GribOctets &g, Domain &dom) {
   dom.dy = static_cast<float>(u24(g, 24) / 100000.0);
   grid_size_line(dom);
   centre_from_corner(dom, x1, y1);
-  MESS_print(kGribTrace, "Grid locate: %3.2f N, %3.2f E\n", dom.clat, dom.clon);
+  MESS_print(kMessDebugC, "Grid locate: %3.2f N, %3.2f E\n", dom.clat, dom.clon);
 }
 
 void polar_grid(const GribOctets &g, Domain &dom, const GridRecord &rec) {
-  MESS_print(kGribTrace, "Polar Stereographic Grid\n");
+  MESS_print(kMessDebugC, "Polar Stereographic Grid\n");
   dom.proj = DOM_PROJ_PSTEREO;
   const float lov = east_of_180(degrees(g, 18));
   dom.plon = (rec.source == 98 && rec.type == 45) ? 0.0f : lov;
@@ -169,14 +169,14 @@ void polar_grid(const GribOctets &g, Domain &dom, const GridRecord &rec) {
   const float la1 = degrees(g, 11), lo1 = degrees(g, 14);
   float x1 = 0, y1 = 0;
   MAP_tran(la1, lo1, x1, y1);
-  MESS_print(kGribTrace, "Grid locate: %3.2f N, %3.2f E - %3.2f E %f %f\n", la1, lo1, lov, x1, y1);
+  MESS_print(kMessDebugC, "Grid locate: %3.2f N, %3.2f E - %3.2f E %f %f\n", la1, lo1, lov, x1, y1);
   dom.dx = static_cast<float>(u24(g, 21) / 100000.0);
   dom.dy = static_cast<float>(u24(g, 24) / 100000.0);
   grid_size_line(dom);
   centre_from_corner(dom, x1, y1);
   float cx = 0, cy = 0;
   MAP_tran(dom.clat, dom.clon, cx, cy);
-  MESS_print(kGribTrace, "Grid locate: %3.2f N, %3.2f E - %3.2f E %f %f\n", dom.clat, dom.clon, lov, cx, cy);
+  MESS_print(kMessDebugC, "Grid locate: %3.2f N, %3.2f E - %3.2f E %f %f\n", dom.clat, dom.clon, lov, cx, cy);
 }
 
 // Gaussian grids (type 4, and 14 before its rotation): laid out as
@@ -243,15 +243,15 @@ int grid_shape(const GribOctets &g, Domain &dom) {
   // vertical coordinates present the grid is quasi-regular only when its
   // rows have no fixed length.
   d.thin = (pv >= 1 && pv <= 254 && (g.u8(4) == 0 || ni == 0xFFFF)) ? 1 : 0;
-  if (d.thin) MESS_print(kGribTrace, "Thinning grid\n");
+  if (d.thin) MESS_print(kMessDebugC, "Thinning grid\n");
   const int scan = g.u8(28);
   d.ydir = (scan & 0x40) || (scan & 0x02) ? 1 : -1;
   d.xdir = (scan & 0x80) ? -1 : 1;
   d.jcons = (scan & 0x20) ? 1 : 0;
   if (d.ydir > 0)
-    MESS_print(kGribTrace, "Gridpoint direction: %x : south to north\n", scan);
+    MESS_print(kMessDebugC, "Gridpoint direction: %x : south to north\n", scan);
   else
-    MESS_print(kGribTrace, "Gridpoint direction: %x : north to south\n", scan);
+    MESS_print(kMessDebugC, "Gridpoint direction: %x : north to south\n", scan);
   dom.nx = ni;
   dom.ny = u16(g, 9);
   if (d.thin) {
@@ -263,7 +263,7 @@ int grid_shape(const GribOctets &g, Domain &dom) {
     grib_damaged("the grid has no points");
     return 0;
   }
-  MESS_print(kGribTrace, "Number of gridpoints: %dx%d\n", dom.nx, dom.ny);
+  MESS_print(kMessDebugC, "Number of gridpoints: %dx%d\n", dom.nx, dom.ny);
   return 1;
 }
 
@@ -278,14 +278,14 @@ int GRIB_GDB(int handle, GridRecord *rec) {
   d.xdir = 1;
   d.jcons = 0;
   if (!(grib_ed1_pds().u8(8) & 0x80)) return 1;  // no GDS: the predefined grid stands
-  MESS_print(kGribTrace, "Grid description block\n");
+  MESS_print(kMessDebugC, "Grid description block\n");
   GribSection g;
   const int r = read_gds(fp, g);
   if (r <= 0) {
     d.no_values = true;
     return r;
   }
-  if (MESS_check(kGribDump)) {
+  if (MESS_check(kMessDebugD)) {
     // The dump shows the byte before the section (the last PDS octet) and 31 octets of it.
     unsigned char dump[kGdsFixed];
     dump[0] = d.pds[d.pds_len > 0 ? d.pds_len : 0];
@@ -293,7 +293,7 @@ int GRIB_GDB(int handle, GridRecord *rec) {
     grib_dump_octets(dump, kGdsFixed);
   }
   const int type = g.u8(6);
-  MESS_print(kGribTrace, "Grid type: %d\n", type);
+  MESS_print(kMessDebugC, "Grid type: %d\n", type);
   Domain &dom = rec->domain;
   if (!grid_shape(g, dom)) {
     d.no_values = true;
@@ -332,7 +332,7 @@ int GRIB_GDB(int handle, GridRecord *rec) {
       // Spherical harmonics (plain, rotated, stretched, or both): said once per
       // file, here rather than by the data section so that listings say it too.
       if (grib_note_once(fp, kNoteSpectral))
-        MESS_print(kGribWarn,
+        MESS_print(kMessWarn,
                    "GRIB edition 1 grid type %d holds spherical harmonic coefficients, not values at grid points; "
                    "its fields get no values\n",
                    type);

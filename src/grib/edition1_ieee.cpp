@@ -59,7 +59,7 @@ bool grib_ed1_ieee_start(FILE *fp, int64_t len) {
     return false;
   }
   d.ieee_bytes = precision == 1 ? 4 : 8;
-  MESS_print(kGribDump, "IEEE values of %d bytes\n", d.ieee_bytes);
+  MESS_print(kMessDebugD, "IEEE values of %d bytes\n", d.ieee_bytes);
   return true;
 }
 

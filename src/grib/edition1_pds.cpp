@@ -21,7 +21,6 @@ namespace {
 // holds); a longer PDS is passed over.
 constexpr int kPdsKept = static_cast<int>(sizeof(GribDecoder::pds)) - 1;
 constexpr int kEcmwfCentre = 98;
-constexpr uint32_t kWarnC = 0x40;  // warn c, as GRIB_units warns of parameters it cannot map
 
 // The time code from octets 18 to 23: unit, P1, P2, time range indicator
 // and the number N of averaged products.  Indicators the package has no
@@ -108,7 +107,7 @@ void decode_var(const GribOctets &pds, GridRecord *rec) {
   if (ecmwf_local_unnamed(*rec, pds.u8(4), param)) {
     rec->var = param;
     rec->units[0] = '\0';
-    MESS_print(kWarnC, "Invalid GRIB variable: %d\n", param);
+    MESS_print(kMessWarnC, "Invalid GRIB variable: %d\n", param);
     return;
   }
   if (pds.u8(4) == 129) {
@@ -131,7 +130,7 @@ void decode_ensemble(const GribOctets &pds, GridRecord *rec) {
   d.ens_id = pds.u8(43);
   d.ens_prod = pds.u8(44);
   d.ens_smooth = pds.u8(45);
-  MESS_print(kGribTrace, "Ens: %d %d %d %d\n", d.ens_type, d.ens_id, d.ens_prod, d.ens_smooth);
+  MESS_print(kMessDebugC, "Ens: %d %d %d %d\n", d.ens_type, d.ens_id, d.ens_prod, d.ens_smooth);
   if (rec->var != 191 && rec->var != 192) return;
   // Probability products: the units are those of the underlying variable.
   d.ens_prob_var = pds.u8(46);
@@ -144,7 +143,7 @@ void decode_ensemble(const GribOctets &pds, GridRecord *rec) {
   d.ens_prob_type = pds.u8(47) >= 1 && pds.u8(47) <= 8 ? pds.u8(47) : 0;
   d.ens_prob_low = pds.ibm32(48);
   d.ens_prob_up = pds.ibm32(52);
-  MESS_print(kGribTrace, "%d %d %f %f\n", d.ens_prob_var, d.ens_prob_type, d.ens_prob_low, d.ens_prob_up);
+  MESS_print(kMessDebugC, "%d %d %f %f\n", d.ens_prob_var, d.ens_prob_type, d.ens_prob_low, d.ens_prob_up);
 }
 
 // The predefined grid of the product's grid number; the NCEP hemispheric
@@ -169,18 +168,18 @@ void predefined_grid(GridRecord *rec) {
 }
 
 void trace_pds(const GribOctets &pds, const GridRecord *rec) {
-  MESS_print(kGribTrace, "Source: %d\n", rec->source);
-  MESS_print(kGribTrace, "Model: %d\n", rec->model);
-  MESS_print(kGribTrace, "Init time: %d/%d/%d %2.2d:%2.2d\n", pds.u8(13), pds.u8(14), pds.u8(15), pds.u8(16), pds.u8(17));
-  MESS_print(kGribTrace, "Grid type: %d\n", rec->type);
-  MESS_print(kGribTrace, "Grid time: %d\n", rec->time);
+  MESS_print(kMessDebugC, "Source: %d\n", rec->source);
+  MESS_print(kMessDebugC, "Model: %d\n", rec->model);
+  MESS_print(kMessDebugC, "Init time: %d/%d/%d %2.2d:%2.2d\n", pds.u8(13), pds.u8(14), pds.u8(15), pds.u8(16), pds.u8(17));
+  MESS_print(kMessDebugC, "Grid type: %d\n", rec->type);
+  MESS_print(kMessDebugC, "Grid time: %d\n", rec->time);
   if (pds.u8(21) != 0) {
-    MESS_print(kGribTrace, "Time range: %d\n", pds.u8(21));
-    MESS_print(kGribTrace, "Time units: %d\n", pds.u8(18));
-    MESS_print(kGribTrace, "P1,P2: %d,%d\n", pds.u8(19), pds.u8(20));
+    MESS_print(kMessDebugC, "Time range: %d\n", pds.u8(21));
+    MESS_print(kMessDebugC, "Time units: %d\n", pds.u8(18));
+    MESS_print(kMessDebugC, "P1,P2: %d,%d\n", pds.u8(19), pds.u8(20));
   }
-  MESS_print(kGribTrace, "Level type: %d\n", rec->ltype);
-  MESS_print(kGribTrace, "Flag: %X\n", pds.u8(8));
+  MESS_print(kMessDebugC, "Level type: %d\n", rec->ltype);
+  MESS_print(kMessDebugC, "Flag: %X\n", pds.u8(8));
 }
 
 // Reads the PDS into the decoder state; 1, 0 for a damaged product, -1 when the stream ends.
@@ -238,8 +237,8 @@ int GRIB_decode_PDB(const unsigned char *octets, int len, GridRecord *rec) {
     d.dscale = static_cast<float>(std::pow(10.0, -scale));
   }
   DOM_init(rec->domain);
-  MESS_print(kGribTrace, "Level: [%d %d %d] %d\n", pds.u8(10), pds.u8(11), pds.u8(12), rec->level);
-  MESS_print(kGribTrace, "Variable: [%d] %d %s\n", pds.u8(9), rec->var, rec->units);
+  MESS_print(kMessDebugC, "Level: [%d %d %d] %d\n", pds.u8(10), pds.u8(11), pds.u8(12), rec->level);
+  MESS_print(kMessDebugC, "Variable: [%d] %d %s\n", pds.u8(9), rec->var, rec->units);
   predefined_grid(rec);
   return 1;
 }
@@ -254,7 +253,7 @@ int GRIB_PDB(int handle, GridRecord *rec) {
     d.no_values = true;
     return r;
   }
-  if (MESS_check(kGribDump)) grib_dump_octets(d.pds, 32);
+  if (MESS_check(kMessDebugD)) grib_dump_octets(d.pds, 32);
   d.data_ptr = d.pds;
   GRIB_decode_PDB(d.pds, d.pds_len, rec);
   GRIB_set_var(rec);

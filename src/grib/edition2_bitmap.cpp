@@ -40,7 +40,7 @@ int unavailable() {
 
 int reuse(const GribSection &s) {
   const GribDecoder &d = grib_decoder();
-  MESS_print(kGribTrace, "BMS reuse: %d %d %d\n", ed2_trace_int(s.len()), ed2_trace_int(d.pack.data_pnts),
+  MESS_print(kMessDebugC, "BMS reuse: %d %d %d\n", ed2_trace_int(s.len()), ed2_trace_int(d.pack.data_pnts),
              ed2_trace_int(bitmap_bytes()));
   if (!d.bmb.empty()) return 1;
   // Nothing to reuse: placing the values without a map would misplace them.
@@ -50,7 +50,7 @@ int reuse(const GribSection &s) {
 
 int predefined(FILE *fp, int indicator) {
   if (grib_note_once(fp, kNotePredefinedBitmap))
-    MESS_print(kGribWarn, "GRIB predefined bit map %d is not supported; no values\n", indicator);
+    MESS_print(kMessWarn, "GRIB predefined bit map %d is not supported; no values\n", indicator);
   return unavailable();
 }
 
@@ -61,7 +61,7 @@ int new_bitmap(const GribSection &s) {
     grib_damaged("the bit map is shorter than the grid");
     return unavailable();
   }
-  MESS_print(kGribTrace, "BMS: %d %d %d\n", ed2_trace_int(s.len()), ed2_trace_int(d.pack.data_pnts),
+  MESS_print(kMessDebugC, "BMS: %d %d %d\n", ed2_trace_int(s.len()), ed2_trace_int(d.pack.data_pnts),
              ed2_trace_int(bytes));
   const unsigned char *bits = s.at(kIndicatorOctet + 1, bytes);
   if (bits != nullptr) d.bmb.assign(bits, bits + bytes);

@@ -213,7 +213,7 @@ int unpack_field(GribDecoder &d, const DataSection &s, const Layout &l, const Gr
   p.packed.clear();
   if (const char *fault = unpack(s, p, shape, &placement)) {
     if (fault == kJpegDecodeError) {
-      MESS_print(kGribWarn, "jpc_decode error\n");
+      MESS_print(kMessWarn, "jpc_decode error\n");
       return 0;
     }
     give_up(fault);
@@ -241,7 +241,7 @@ int decode(FILE *fp, GribDecoder &d, int64_t body, GridRecord *rec) {
   }
   if (!supported(p.drs_temp)) {
     if (ed2_first_unsupported(fp, 5, p.drs_temp))
-      MESS_print(kGribWarn, "GRIB edition 2 data representation template 5.%d is not supported; no values\n",
+      MESS_print(kMessWarn, "GRIB edition 2 data representation template 5.%d is not supported; no values\n",
                  p.drs_temp);
     return 1;
   }

@@ -59,19 +59,19 @@ bool common_part(const GribOctets &o, Edition2Packing &p) {
 }
 
 void simple(const GribOctets &o, Edition2Packing &p) {
-  MESS_print(kGribTrace, "Grid point - simple packing\n");
+  MESS_print(kMessDebugC, "Grid point - simple packing\n");
   if (common_part(o, p) && p.num_bits > 32) p.fault = "more than 32 bits per value";
 }
 
 void complex(const GribOctets &o, Edition2Packing &p, bool spatial) {
-  MESS_print(kGribTrace, spatial ? "Grid point - complex packing and spatial differencing\n"
+  MESS_print(kMessDebugC, spatial ? "Grid point - complex packing and spatial differencing\n"
                                  : "Grid point - complex packing\n");
   if (!o.has(1, spatial ? 49 : 47)) {
     p.fault = "the data representation section is too short for its template";
     return;
   }
   common_part(o, p);
-  MESS_print(kGribTrace, "DRS-PTS: %lld REF: %f SFAC: %f DSCL: %f NGREF: %d DTYPE: %d\n",
+  MESS_print(kMessDebugC, "DRS-PTS: %lld REF: %f SFAC: %f DSCL: %f NGREF: %d DTYPE: %d\n",
              static_cast<long long>(p.data_pnts), p.ref, p.sfac, p.dscale, p.num_bits, p.data_type);
   p.split_method = o.u(22, 1);
   p.miss_type = o.u(23, 1);
@@ -88,9 +88,9 @@ void complex(const GribOctets &o, Edition2Packing &p, bool spatial) {
     p.order = o.u(48, 1);
     p.spat_bytes = o.u(49, 1);
   }
-  MESS_print(kGribTrace, "SPLIT: %d NGRP: %lld - MTYPE: %d MISS: %f\n", p.split_method,
+  MESS_print(kMessDebugC, "SPLIT: %d NGRP: %lld - MTYPE: %d MISS: %f\n", p.split_method,
              static_cast<long long>(p.num_group), p.miss_type, p.miss1);
-  MESS_print(kGribTrace, "NWDTH: %d NLEN: %d - ORD: %d SPAT: %d\n", p.num_bits_gwidth, p.num_bits_glen, p.order,
+  MESS_print(kMessDebugC, "NWDTH: %d NLEN: %d - ORD: %d SPAT: %d\n", p.num_bits_gwidth, p.num_bits_glen, p.order,
              p.spat_bytes);
   if (p.num_bits > 32 || p.num_bits_gwidth > 32 || p.num_bits_glen > 32)
     p.fault = "a complex packing descriptor is wider than 32 bits";
@@ -103,12 +103,12 @@ void complex(const GribOctets &o, Edition2Packing &p, bool spatial) {
 }
 
 void jpeg2000(const GribOctets &o, Edition2Packing &p) {
-  MESS_print(kGribTrace, "JPEG2000 data compression\n");
+  MESS_print(kMessDebugC, "JPEG2000 data compression\n");
   if (common_part(o, p) && p.num_bits > 32) p.fault = "more than 32 bits per value";
 }
 
 void ccsds(const GribOctets &o, Edition2Packing &p) {
-  MESS_print(kGribTrace, "CCSDS data compression\n");
+  MESS_print(kMessDebugC, "CCSDS data compression\n");
   if (!o.has(1, 25)) {
     p.fault = "the data representation section is too short for its template";
     return;
@@ -123,13 +123,13 @@ void ccsds(const GribOctets &o, Edition2Packing &p) {
 // Octet 12 gives the precision: 1 for 32-bit, 2 for 64-bit values (3, 128
 // bits, has no counterpart in the values the program keeps).
 void ieee_floats(const GribOctets &o, Edition2Packing &p) {
-  MESS_print(kGribTrace, "Grid point - IEEE floating point\n");
+  MESS_print(kMessDebugC, "Grid point - IEEE floating point\n");
   if (!o.has(1, 12)) {
     p.fault = "the data representation section is too short for its template";
     return;
   }
   const uint32_t precision = o.u(12, 1);
-  MESS_print(kGribTrace, "Precision: %u\n", precision);
+  MESS_print(kMessDebugC, "Precision: %u\n", precision);
   if (precision == 1 || precision == 2)
     p.ieee_bytes = precision == 1 ? 4 : 8;
   else if (precision == 3)
@@ -139,14 +139,14 @@ void ieee_floats(const GribOctets &o, Edition2Packing &p) {
 }
 
 void png_image(const GribOctets &o, Edition2Packing &p) {
-  MESS_print(kGribTrace, "PNG data compression\n");
+  MESS_print(kMessDebugC, "PNG data compression\n");
   if (common_part(o, p) && p.num_bits > 32) p.fault = "more than 32 bits per value";
 }
 
 // As simple packing, without the type of the original values: octet 21 on
 // holds the pre-processing parameter B as an IEEE float.
 void simple_log(const GribOctets &o, Edition2Packing &p) {
-  MESS_print(kGribTrace, "Grid point - simple packing with logarithmic pre-processing\n");
+  MESS_print(kMessDebugC, "Grid point - simple packing with logarithmic pre-processing\n");
   if (!o.has(1, 24)) {
     p.fault = "the data representation section is too short for its template";
     return;
@@ -154,7 +154,7 @@ void simple_log(const GribOctets &o, Edition2Packing &p) {
   scaling(o, p);
   p.num_bits = o.u(20, 1);
   p.preproc = ieee_value(o, 21);
-  MESS_print(kGribTrace, "Pre-processing parameter: %g\n", p.preproc);
+  MESS_print(kMessDebugC, "Pre-processing parameter: %g\n", p.preproc);
   if (p.num_bits > 32)
     p.fault = "more than 32 bits per value";
   else if (!std::isfinite(p.preproc))
@@ -167,10 +167,10 @@ void run_length(const GribOctets &o, Edition2Packing &p) {
     return;
   }
   p.num_bits = o.u(12, 1);
-  MESS_print(kGribTrace, "Bits: %d\n", p.num_bits);
+  MESS_print(kMessDebugC, "Bits: %d\n", p.num_bits);
   const int s = o.u(17, 1);
   p.dscale = std::pow(10.0, -s);
-  MESS_print(kGribTrace, "Scale: %d %f\n", s, p.dscale);
+  MESS_print(kMessDebugC, "Scale: %d %f\n", s, p.dscale);
   p.max_val = o.u(13, 2);
   const int num_map = o.u(15, 2);
   if (p.num_bits < 1 || p.num_bits > 32) {
@@ -184,7 +184,7 @@ void run_length(const GribOctets &o, Edition2Packing &p) {
   p.map.resize(static_cast<size_t>(num_map));
   for (int i = 0; i < num_map; ++i) {
     p.map[static_cast<size_t>(i)] = static_cast<float>(o.u(18 + 2 * i, 2) * p.dscale);
-    MESS_print(kGribTrace, "  Level: %f\n", p.map[static_cast<size_t>(i)]);
+    MESS_print(kMessDebugC, "  Level: %f\n", p.map[static_cast<size_t>(i)]);
   }
 }
 

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr uint32_t kDomainDebug = 0xF0000000;
 constexpr const char *kName = "grid definition";
 constexpr uint64_t kAllOnes32 = 0xFFFFFFFFu;
 
@@ -90,9 +89,9 @@ void scanning_mode(const GribSection &s, const GridTemplate &t) {
   d.jcons = (scan & 0x20) ? 1 : 0;
   d.xalt = (scan & 0x10) ? 1 : 0;
   if (d.ydir > 0)
-    MESS_print(kGribTrace, "Gridpoint direction: %x : south to north\n", scan);
+    MESS_print(kMessDebugC, "Gridpoint direction: %x : south to north\n", scan);
   else
-    MESS_print(kGribTrace, "Gridpoint direction: %x : north to south\n", scan);
+    MESS_print(kMessDebugC, "Gridpoint direction: %x : north to south\n", scan);
 }
 
 // Row lengths of a quasi-regular grid, listed after the template with the
@@ -120,7 +119,7 @@ int64_t quasi_regular_rows(const GribSection &s, const GridTemplate &t, int64_t 
     d.thin_ptr[static_cast<size_t>(i)] = static_cast<int32_t>(n);
     widest = std::max(widest, n);
   }
-  MESS_print(kGribTrace, "Thinning grid\n");
+  MESS_print(kMessDebugC, "Thinning grid\n");
   return widest;
 }
 
@@ -149,7 +148,7 @@ bool grid_shape(const GribSection &s, const GridTemplate &t, Domain &dv) {
   return true;
 }
 
-void grid_size_line(const Domain &dv) { MESS_print(kGribTrace, "Grid size: %3.2fx%3.2f\n", dv.dx, dv.dy); }
+void grid_size_line(const Domain &dv) { MESS_print(kMessDebugC, "Grid size: %3.2fx%3.2f\n", dv.dx, dv.dy); }
 
 float spacing(double extent, int n) { return n > 1 ? static_cast<float>(std::fabs(extent) / (n - 1)) : 0.0f; }
 
@@ -162,14 +161,14 @@ void west_and_east(double lo1, double lo2, double *west, double *east) {
 }
 
 void latlon_grid(const GribSection &s, Domain &dv) {
-  MESS_print(kGribTrace, "Lat-lon Grid\n");
+  MESS_print(kMessDebugC, "Lat-lon Grid\n");
   const Angles a = latlon_angles(s);
   dv.proj = DOM_PROJ_LATLON;
   const double la1 = a.at(s, 47);
   const double lo1 = east_of_180(a.at(s, 51));
   const double la2 = a.at(s, 56);
   const double lo2 = east_of_180(a.at(s, 60));
-  MESS_print(kGribTrace, "Grid locate: %3.2f N, %3.2f E - %3.2f N %3.2f E %3.2f - %d %d\n", la1, lo1, la2, lo2,
+  MESS_print(kMessDebugC, "Grid locate: %3.2f N, %3.2f E - %3.2f N %3.2f E %3.2f - %d %d\n", la1, lo1, la2, lo2,
              s.u(39, 4) * 1e-6, static_cast<int>(s.u(31, 4)), dv.ny);
   double west = 0, east = 0;
   west_and_east(lo1, lo2, &west, &east);
@@ -178,11 +177,11 @@ void latlon_grid(const GribSection &s, Domain &dv) {
   dv.clon = static_cast<float>(east_of_180((west + east) / 2.0));
   dv.plon = dv.clon;
   dv.clat = static_cast<float>((la1 + la2) / 2.0);
-  MESS_print(kGribTrace, "Grid locate: %3.2f N, %3.2f E\n", dv.clat, dv.clon);
+  MESS_print(kMessDebugC, "Grid locate: %3.2f N, %3.2f E\n", dv.clat, dv.clon);
   dv.dx = spacing(east - west, dv.nx);
   dv.dy = spacing(la2 - la1, dv.ny);
   grid_size_line(dv);
-  DOM_print(kDomainDebug, dv);
+  DOM_print(kMessDebug, dv);
 }
 
 // The central meridian of a band from its western end eastwards to its
@@ -195,7 +194,7 @@ float middle_longitude(double west, double east) {
 }
 
 void mercator_grid(const GribSection &s, Domain &dv) {
-  MESS_print(kGribTrace, "Mercator Grid\n");
+  MESS_print(kMessDebugC, "Mercator Grid\n");
   const Angles a;
   dv.proj = DOM_PROJ_MERC;
   const double la1 = a.at(s, 39), lo1 = east_of_180(a.at(s, 43));
@@ -212,7 +211,7 @@ void mercator_grid(const GribSection &s, Domain &dv) {
   MAP_tran_pe(mx, my, centre);
   dv.clat = centre[0];
   dv.clon = centre[1];
-  MESS_print(kGribTrace, "Grid locate: %3.2f N, %3.2f E - %3.2f N %3.2f E - %f %f\n", la1, lo1, la2, lo2, mx, my);
+  MESS_print(kMessDebugC, "Grid locate: %3.2f N, %3.2f E - %3.2f N %3.2f E - %f %f\n", la1, lo1, la2, lo2, mx, my);
   dv.dx = spacing(p2[0] - p1[0], dv.nx);
   dv.dy = spacing(p2[1] - p1[1], dv.ny);
   grid_size_line(dv);
@@ -241,7 +240,7 @@ void centre_from_first_point(Domain &dv, float x1, float y1) {
 }
 
 void polar_grid(const GribSection &s, Domain &dv) {
-  MESS_print(kGribTrace, "Polar Stereographic Grid\n");
+  MESS_print(kMessDebugC, "Polar Stereographic Grid\n");
   const Angles a;
   dv.proj = DOM_PROJ_PSTEREO;
   const float la1 = static_cast<float>(a.at(s, 39));
@@ -252,33 +251,33 @@ void polar_grid(const GribSection &s, Domain &dv) {
   MAP_domain(&dv);
   float p1[2] = {0, 0};
   MAP_tran_ep(la1, lo1, p1);
-  MESS_print(kGribTrace, "Grid locate: %3.2f N, %3.2f E - %3.2f E %f %f\n", la1, lo1, dv.plon, p1[0], p1[1]);
+  MESS_print(kMessDebugC, "Grid locate: %3.2f N, %3.2f E - %3.2f E %f %f\n", la1, lo1, dv.plon, p1[0], p1[1]);
   projected_spacing(s, dv);
   centre_from_first_point(dv, p1[0], p1[1]);
   float c[2] = {0, 0};
   MAP_tran_ep(dv.clat, dv.clon, c);
-  MESS_print(kGribTrace, "Grid locate: %3.2f N, %3.2f E - %3.2f E %f %f\n", dv.clat, dv.clon, dv.plon, c[0], c[1]);
+  MESS_print(kMessDebugC, "Grid locate: %3.2f N, %3.2f E - %3.2f E %f %f\n", dv.clat, dv.clon, dv.plon, c[0], c[1]);
 }
 
 void lambert_grid(const GribSection &s, Domain &dv) {
-  MESS_print(kGribTrace, "Lambert Conformal Grid\n");
+  MESS_print(kMessDebugC, "Lambert Conformal Grid\n");
   const Angles a;
   dv.proj = DOM_PROJ_LAMB;
   dv.plon = static_cast<float>(east_of_180(a.at(s, 52)));
   dv.plat = pole_latitude(s);
   dv.param1 = static_cast<float>(a.at(s, 66));
   dv.param2 = static_cast<float>(a.at(s, 70));
-  MESS_print(kGribTrace, "Grid parallels: %3.2f N, %3.2f N\n", dv.param1, dv.param2);
+  MESS_print(kMessDebugC, "Grid parallels: %3.2f N, %3.2f N\n", dv.param1, dv.param2);
   dv.param3 = 1.0f;
   MAP_domain(&dv);
   const float la1 = static_cast<float>(a.at(s, 39));
   const float lo1 = static_cast<float>(east_of_180(a.at(s, 43)));
-  MESS_print(kGribTrace, "Grid start: %3.2f N, %3.2f E\n", la1, lo1);
+  MESS_print(kMessDebugC, "Grid start: %3.2f N, %3.2f E\n", la1, lo1);
   float p1[2] = {0, 0};
   MAP_tran_ep(la1, lo1, p1);
   projected_spacing(s, dv);
   centre_from_first_point(dv, p1[0], p1[1]);
-  MESS_print(kGribTrace, "Grid locate: %3.2f N, %3.2f E\n", dv.clat, dv.clon);
+  MESS_print(kMessDebugC, "Grid locate: %3.2f N, %3.2f E\n", dv.clat, dv.clon);
 }
 
 // A field whose grid cannot be placed gets no values; its description
@@ -317,7 +316,7 @@ bool oblate_earth(int shape) { return shape == 2 || shape == 3 || shape == 4 || 
 // Space view (3.90): Xp and Yp in thousandths of a grid length, Nr in
 // millionths of the earth's radius.
 void space_view_grid(FILE *fp, const GribSection &s, Domain &dv) {
-  MESS_print(kGribTrace, "Space view Grid\n");
+  MESS_print(kMessDebugC, "Space view Grid\n");
   SpaceView v;
   v.lap = s.sm(39, 4) * 1e-6;
   v.lop = s.sm(43, 4) * 1e-6;
@@ -339,7 +338,7 @@ void space_view_grid(FILE *fp, const GribSection &s, Domain &dv) {
 // (LaC - 90, LoC) and it is not turned.  The spacing comes from the corners,
 // as for 3.0.
 void ncep_rotated_grid(FILE *fp, const GribSection &s, Domain &dv) {
-  MESS_print(kGribTrace, "NCEP rotated Lat-lon Grid\n");
+  MESS_print(kMessDebugC, "NCEP rotated Lat-lon Grid\n");
   const Angles a = latlon_angles(s);
   const double lac = a.at(s, 56), loc = static_cast<double>(s.u(60, 4)) * a.unit;
   Domain frame;
@@ -370,7 +369,7 @@ void ncep_rotated_grid(FILE *fp, const GribSection &s, Domain &dv) {
   dv.clat = static_cast<float>(lat);
   dv.clon = static_cast<float>(lon);
   grid_size_line(dv);
-  DOM_print(kDomainDebug, dv);
+  DOM_print(kMessDebug, dv);
 }
 
 // The grid code that stands for a grid number in edition 2:
@@ -405,7 +404,7 @@ int32_t grid_code(const GribSection &s, int number, int64_t ni) {
 void report_unsupported(FILE *fp, int number) {
   if (number == 50 || number == 51 || number == 52 || number == 53) {
     if (ed2_first_unsupported(fp, 3, number))
-      MESS_print(kGribWarn,
+      MESS_print(kMessWarn,
                  "GRIB edition 2 grid template 3.%d holds spherical harmonic coefficients, not values at grid "
                  "points; its fields get no values\n",
                  number);
@@ -415,14 +414,14 @@ void report_unsupported(FILE *fp, int number) {
   // a Mercator, polar stereographic or Lambert domain.
   if (number >= 61 && number <= 63) {
     if (ed2_first_unsupported(fp, 3, number))
-      MESS_print(kGribWarn,
+      MESS_print(kMessWarn,
                  "GRIB edition 2 grid template 3.%d holds bi-Fourier spectral coefficients, not values at grid "
                  "points; its fields get no values\n",
                  number);
     return;
   }
   if (ed2_first_unsupported(fp, 3, number))
-    MESS_print(kGribWarn, "GRIB edition 2 grid template 3.%d is not supported; its fields get no values\n",
+    MESS_print(kMessWarn, "GRIB edition 2 grid template 3.%d is not supported; its fields get no values\n",
                number);
 }
 
@@ -500,7 +499,7 @@ int GRIB_GDS(int handle, GridRecord *rec) {
   if (!ed2_read_section(fp, 14, kName, s)) return 0;
   const int number = static_cast<int>(s.u(13, 2));
   e.grid_template = number;
-  MESS_print(0x80000000, "GDS: %d\n", number);
+  MESS_print(kMessDebugD, "GDS: %d\n", number);
   const GridTemplate *t = find_template(number);
   if (t && !decode_grid(fp, s, *t, e.dv)) {
     DOM_init(e.dv);

@@ -56,10 +56,10 @@ void fixed_surfaces(const GribSection &s, int at, GridRecord *rec) {
   // as other GRIB readers take them.
   const int s1 = s.u8(at + 1) == 0xFF ? 0 : scale_of(s.u8(at + 1));
   const int s2 = s.u8(at + 7) == 0xFF ? 0 : scale_of(s.u8(at + 7));
-  if (s1 != 0) MESS_print(kGribTrace, "Scale: %d\n", s1);
+  if (s1 != 0) MESS_print(kMessDebugC, "Scale: %d\n", s1);
   f.a = scaled(s, at + 2, s1, false);
   f.b = scaled(s, at + 8, s2, false);
-  MESS_print(kGribTrace, "LEV %d %d %f %f\n", f.type1, f.type2, f.a, f.b);
+  MESS_print(kMessDebugC, "LEV %d %d %f %f\n", f.type1, f.type2, f.a, f.b);
   const PackageLevel level = ed2_package_level(f);
   rec->ltype = level.ltype;
   rec->level = level.level;
@@ -148,7 +148,7 @@ int32_t range_time(FILE *fp, const GribSection &s, const ProductLayout &l, const
   const int process = s.u8(end_at + 12);
   const int length_unit = s.u8(end_at + 14);
   const uint64_t length = s.u(end_at + 15, 4);
-  MESS_print(kGribTrace, "TIM %d %d %d\n", process, ed2_trace_int(forecast_value(s, l)),
+  MESS_print(kMessDebugC, "TIM %d %d %d\n", process, ed2_trace_int(forecast_value(s, l)),
              ed2_trace_int(static_cast<int64_t>(length)));
   TimeOffset start, span, end, stated;
   if (!forecast_time(s, l, &start)) return kMissing;
@@ -349,14 +349,14 @@ void decode_jma_local(const GribSection &s, GridRecord *rec) {
 
 void describe(GridRecord *rec) {
   const DateRec &t = rec->base_date;
-  MESS_print(kGribTrace, "Source: %d\n", rec->source);
-  MESS_print(kGribTrace, "Model: %d\n", rec->model);
-  MESS_print(kGribTrace, "Init time: %d/%d/%d %2.2d:%2.2d\n", t.year, t.month, t.day, t.hour, t.minute);
-  MESS_print(kGribTrace, "Grid type: %d\n", rec->type);
-  MESS_print(kGribTrace, "Grid time: %d\n", rec->time);
-  MESS_print(kGribTrace, "Level type: %d\n", rec->ltype);
-  MESS_print(kGribTrace, "Level: %d\n", rec->level);
-  MESS_print(kGribTrace, "Variable: %d %s\n", rec->var, rec->units);
+  MESS_print(kMessDebugC, "Source: %d\n", rec->source);
+  MESS_print(kMessDebugC, "Model: %d\n", rec->model);
+  MESS_print(kMessDebugC, "Init time: %d/%d/%d %2.2d:%2.2d\n", t.year, t.month, t.day, t.hour, t.minute);
+  MESS_print(kMessDebugC, "Grid type: %d\n", rec->type);
+  MESS_print(kMessDebugC, "Grid time: %d\n", rec->time);
+  MESS_print(kMessDebugC, "Level type: %d\n", rec->ltype);
+  MESS_print(kMessDebugC, "Level: %d\n", rec->level);
+  MESS_print(kMessDebugC, "Variable: %d %s\n", rec->var, rec->units);
   GRIB_set_var(rec);
   if (rec->time != kMissing) {
     DATE_make_label_for_time(rec->time, GRD_model_key(rec), &rec->base_date, rec->datim);
@@ -396,7 +396,7 @@ int GRIB_PDS(int handle, GridRecord *rec) {
   clear_ensemble();
   const int number = static_cast<int>(s.u(8, 2));
   if (number == kJmaLocal) {
-    MESS_print(kGribTrace, "JMA local sect 50008\n");
+    MESS_print(kMessDebugC, "JMA local sect 50008\n");
     const bool complete = s.has(1, 11);
     if (complete) decode_jma_local(s, rec);
     else ed2_section_too_short(kName);
@@ -405,7 +405,7 @@ int GRIB_PDS(int handle, GridRecord *rec) {
     return complete ? 1 : 0;
   }
   const ProductTemplate *t = ed2_product_template(number);
-  if (t) MESS_print(kGribTrace, "%s", t->line);
+  if (t) MESS_print(kMessDebugC, "%s", t->line);
   if (!t) report_unsupported(fp, number);
   // The satellite templates count their bands at octet 23 before their length is known.
   const bool complete = t && s.has(1, 23) && s.has(1, ed2_product_layout(*t, s).last_octet);

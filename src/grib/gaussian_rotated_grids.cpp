@@ -42,7 +42,7 @@ bool grib_gaussian_rows(FILE *fp, int64_t n, double la1, double la2, Domain &dom
   dom.param2 = static_cast<float>(first + 1);
   dom.clat = static_cast<float>((top + bottom) / 2.0);
   dom.dy = dom.ny > 1 ? static_cast<float>((top - bottom) / (dom.ny - 1)) : 0.0f;
-  MESS_print(kGribTrace, "Gaussian grid: N %lld, rows %lld to %lld\n", static_cast<long long>(n),
+  MESS_print(kMessDebugC, "Gaussian grid: N %lld, rows %lld to %lld\n", static_cast<long long>(n),
              static_cast<long long>(first + 1), static_cast<long long>(last + 1));
   return true;
 }
@@ -78,7 +78,7 @@ bool grib_rotate_domain(FILE *fp, double pole_lat, double pole_lon, double angle
   }
   dom.clat = static_cast<float>(lat);
   dom.clon = static_cast<float>(lon);
-  MESS_print(kGribTrace, "Rotated grid: southern pole %.3f N %.3f E, angle %.3f, centre %.3f N %.3f E\n", pole_lat,
+  MESS_print(kMessDebugC, "Rotated grid: southern pole %.3f N %.3f E, angle %.3f, centre %.3f N %.3f E\n", pole_lat,
              pole_lon, angle, lat, lon);
   return true;
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "config/levels.h"
 #include "grib/octets.h"
 #include "naming/naming.h"
 
@@ -23,11 +24,6 @@ constexpr int64_t kGribMaxPoints = int64_t{1} << 26;
 #else
 constexpr int64_t kGribMaxPoints = int64_t{1} << 28;
 #endif
-
-// Message levels used by the decoder.
-constexpr uint32_t kGribWarn = 0xC0;
-constexpr uint32_t kGribTrace = 0x40000000;  // decoding traces
-constexpr uint32_t kGribDump = 0x80000000;   // section dumps and bit-level traces
 
 // The stream of an open GRIB file, or nullptr.
 FILE *grib_stream(int handle);

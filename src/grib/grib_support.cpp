@@ -29,15 +29,15 @@ void grib_damaged(const char *reason) {
   if (d.damaged_at == d.tag_pos) return;
   d.damaged_at = d.tag_pos;
   if (d.where_file != nullptr)
-    MESS_print(kGribWarn, "%s: grid %d: ", d.where_file, static_cast<int>(d.where_grid));
-  MESS_print(kGribWarn, "Damaged GRIB product at offset %lld: %s\n", static_cast<long long>(d.tag_pos), reason);
+    MESS_print(kMessWarn, "%s: grid %d: ", d.where_file, static_cast<int>(d.where_grid));
+  MESS_print(kMessWarn, "Damaged GRIB product at offset %lld: %s\n", static_cast<long long>(d.tag_pos), reason);
 }
 
 void grib_field_warning(const char *reason) {
   const GribDecoder &d = grib_decoder();
   if (d.where_file != nullptr)
-    MESS_print(kGribWarn, "%s: grid %d: ", d.where_file, static_cast<int>(d.where_grid));
-  MESS_print(kGribWarn, "%s\n", reason);
+    MESS_print(kMessWarn, "%s: grid %d: ", d.where_file, static_cast<int>(d.where_grid));
+  MESS_print(kMessWarn, "%s\n", reason);
 }
 
 bool grib_too_many_points(int64_t nx, int64_t ny) {
@@ -77,8 +77,8 @@ void grib_notes_reset(FILE *fp) {
 
 void grib_dump_octets(const unsigned char *octets, int count) {
   for (int i = 0; i < count; ++i) {
-    MESS_print(kGribDump, "[%2.2X]", octets[i]);
-    if (i % 8 == 7) MESS_print(kGribDump, "\n");
+    MESS_print(kMessDebugD, "[%2.2X]", octets[i]);
+    if (i % 8 == 7) MESS_print(kMessDebugD, "\n");
   }
 }
 

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr uint32_t kWarnC = 0x40;
 constexpr int kKeep = -1;  // ltype/level entry that leaves the record's value alone
 constexpr int kEcmwfCentre = 98;
 
@@ -111,7 +110,7 @@ void map_ecmwf(GridRecord *rec) {
     if (p.level != kKeep) rec->level = p.level;
     return;
   }
-  MESS_print(kWarnC, "Invalid GRIB variable: %d\n", rec->var);
+  MESS_print(kMessWarnC, "Invalid GRIB variable: %d\n", rec->var);
 }
 
 void map_edition0(GridRecord *rec) {
@@ -121,7 +120,7 @@ void map_edition0(GridRecord *rec) {
     copy_text(rec->units, p.units);
     return;
   }
-  MESS_print(kWarnC, "Invalid GRIB variable: %d\n", rec->var);
+  MESS_print(kMessWarnC, "Invalid GRIB variable: %d\n", rec->var);
 }
 
 const char *edition1_units(int var) {

@@ -120,7 +120,7 @@ int GRIB_header(int handle) {
   if (f->subtype != 0) {
     const int kind = f->subtype;
     const int r = run_detector(kind, handle, start);
-    if (kind == 3) MESS_print(0xF, "old KVZ: %d\n", r);
+    if (kind == 3) MESS_print(kMessPrint, "old KVZ: %d\n", r);
     if (r != 0) return r;
     f->subtype = 0;
     if (kind <= 3) d.prev = kind;

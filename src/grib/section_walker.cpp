@@ -27,7 +27,7 @@ int GRIB_read_section(int handle) {
   d.data_ptr = d.data;
   d.slen = static_cast<int64_t>(grib_uint(head, 4));
   d.sect = head[4];
-  MESS_print(kGribDump, "section: %d %lld - %lld\n", d.sect, static_cast<long long>(d.slen),
+  MESS_print(kMessDebugD, "section: %d %lld - %lld\n", d.sect, static_cast<long long>(d.slen),
              static_cast<long long>(ftello(fp)));
   return d.sect <= 8 ? 1 : 0;
 }
@@ -54,7 +54,7 @@ int GRIB_skip_section(int handle) {
     to = d.prod_end - 4;
   }
   FILE_seek(fp, to);
-  MESS_print(kGribDump, "skip section: %lld - %lld\n", static_cast<long long>(d.slen),
+  MESS_print(kMessDebugD, "skip section: %lld - %lld\n", static_cast<long long>(d.slen),
              static_cast<long long>(ftello(fp)));
   return 1;
 }

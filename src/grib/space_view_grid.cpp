@@ -64,6 +64,6 @@ bool grib_space_view(FILE *fp, const SpaceView &v, Domain &dom) {
   sat.clat = clat;
   sat.clon = clon;
   dom = sat;
-  MESS_print(kGribTrace, "Space view: sub-point %.3f E, Nr %.6f, centre %.3f N %.3f E\n", v.lop, v.nr, clat, clon);
+  MESS_print(kMessDebugC, "Space view: sub-point %.3f E, Nr %.6f, centre %.3f N %.3f E\n", v.lop, v.nr, clat, clon);
   return true;
 }

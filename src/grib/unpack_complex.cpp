@@ -44,7 +44,7 @@ const char *read_differencing(const DataSection &s, const Edition2Packing &p, Di
   }
   diff->m = o.sm(octet, n);
   *pos = static_cast<uint64_t>(octet - 1 + n) * 8;
-  MESS_print(kGribTrace, "DS1 %" PRId64 " %" PRId64 " %" PRId64 "\n", diff->h1, diff->h2, diff->m);
+  MESS_print(kMessDebugC, "DS1 %" PRId64 " %" PRId64 " %" PRId64 "\n", diff->h1, diff->h2, diff->m);
   return nullptr;
 }
 

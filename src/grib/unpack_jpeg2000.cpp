@@ -174,7 +174,7 @@ const char *unpack_jpeg2000(const DataSection &s, Edition2Packing &pack, const G
   if (!opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get()))
     return kJpegDecodeError;
   const opj_image_comp_t &comp = image->comps[0];
-  MESS_print(kGribTrace, "JAS %lld %lld = %d %d = %d %d = %lld\n", static_cast<long long>(shape.nx),
+  MESS_print(kMessDebugC, "JAS %lld %lld = %d %d = %d %d = %lld\n", static_cast<long long>(shape.nx),
              static_cast<long long>(shape.ny), comp.x0, comp.y0, comp.w, comp.h,
              static_cast<long long>(comp.w) * comp.h);
   if (!comp.data || comp.w != box.w || comp.h != box.h) return kJpegDecodeError;

@@ -34,14 +34,14 @@ class RunWriter {
 }  // namespace
 
 const char *unpack_runlength(const DataSection &s, Edition2Packing &pack, const GridShape &shape) {
-  MESS_print(kGribTrace, "Template 7.200\n");
+  MESS_print(kMessDebugC, "Template 7.200\n");
   const int64_t limit = pack.data_pnts;
   if (limit > shape.points) return "more packed values than grid points";
   const int nbits = pack.num_bits;
   const int64_t v_max = pack.max_val;
   const int64_t radix = std::max<int64_t>(0, (int64_t{1} << nbits) - 1 - v_max);
   const uint64_t cap = static_cast<uint64_t>(limit) + 1;  // a run longer than this is cut anyway
-  const bool trace = MESS_check(kGribDump) != 0;
+  const bool trace = MESS_check(kMessDebugD) != 0;
   RunWriter writer(pack, limit);
   const int64_t numbers = s.bits() / nbits;
   int64_t level = -1;
@@ -51,11 +51,11 @@ const char *unpack_runlength(const DataSection &s, Edition2Packing &pack, const 
     if (x > v_max) {
       count = std::min(cap, count + std::min(cap, static_cast<uint64_t>(x - v_max - 1) * weight));
       weight = std::min(cap, weight * static_cast<uint64_t>(radix));
-      if (trace) MESS_print(kGribDump, "num = %lld mult = %llu new_val = %llu\n", static_cast<long long>(x),
+      if (trace) MESS_print(kMessDebugD, "num = %lld mult = %llu new_val = %llu\n", static_cast<long long>(x),
                             static_cast<unsigned long long>(weight), static_cast<unsigned long long>(count));
       continue;
     }
-    if (trace) MESS_print(kGribDump, "cnt = %llu new_val = %lld val = %lld\n", static_cast<unsigned long long>(count),
+    if (trace) MESS_print(kMessDebugD, "cnt = %llu new_val = %lld val = %lld\n", static_cast<unsigned long long>(count),
                           static_cast<long long>(x), static_cast<long long>(level));
     if (level >= 0) writer.write(level, count);
     level = x;

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kDebugC = 0x40000000;
 constexpr int kMissing = -9999;
 constexpr int kLineWidth = 200;
 constexpr const char *kTableName = "grib2_var.lup";
@@ -106,7 +105,7 @@ GribParam GRIB_get_ver2_param(int centre, int discipline, int category, int numb
   const std::vector<GribParam> *table = current_table();
   if (table == nullptr) return result;
 
-  MESS_print(kDebugC, "get_ver2_param %d %d %d %d\n", centre, discipline, category, number);
+  MESS_print(kMessDebugC, "get_ver2_param %d %d %d %d\n", centre, discipline, category, number);
   for (const GribParam &entry : *table) {
     if (!matches(entry, centre, discipline, category, number)) continue;
     result = entry;
@@ -117,9 +116,9 @@ GribParam GRIB_get_ver2_param(int centre, int discipline, int category, int numb
   // parameter onto one code; they get the unknown-parameter code like unlisted
   // ones, which is never a variable number of the table.
   if (result.var == kMissing || result.var == -1 || result.var == 0) {
-    MESS_print(kDebugC, "VER2: %d %d %d %d\n", centre, discipline, category, number);
+    MESS_print(kMessDebugC, "VER2: %d %d %d %d\n", centre, discipline, category, number);
     result.var = VAR_unknown_code(discipline, category, number);
   }
-  MESS_print(kDebugC, "GPARAM: %s %s %d\n", result.abbr, result.units, result.var);
+  MESS_print(kMessDebugC, "GPARAM: %s %s %d\n", result.abbr, result.units, result.var);
   return result;
 }
