@@ -10,6 +10,8 @@ namespace {
 
 bool is_std_stream(const FILE *fp) { return fp == stdin || fp == stdout; }
 
+bool read_from_disk(const GridFile &f) { return !FILE_is_stdio(f.path.c_str()) && f.path[0] != '|'; }
+
 }  // namespace
 
 int GRD_use_hdr_file(int flag) {
@@ -20,6 +22,9 @@ int GRD_use_hdr_file(int flag) {
 int GRD_hdr_open(int handle, const char *name) {
   GridFile *f = grid_file(handle);
   if (!f || !grid_state().use_hdrfile || f->type != GRD_GRIB || !name || !*name) return -1;
+  // An index describes a file on disk: standard input and a command's output
+  // have none, whatever name a naming convention would give it.
+  if (!read_from_disk(*f)) return -1;
   if (FILE_is_dir(name)) return -1;  // a directory opens for reading but holds no lines
   FILE *hdr = FILE_open(name, "r");
   if (!hdr) return -1;

@@ -146,6 +146,8 @@ TEST_F(GridTableTest, StandardStreams) {
   const int g = GRD_open("", 0, &type);  // what is left of standard input: nothing
   EXPECT_EQ(type, GRD_GRIB);
   EXPECT_EQ(GRD_rewind(g), 0);
+  // Standard input has no index, even one of the name a convention forms.
+  EXPECT_EQ(GRD_hdr_open(g, dir.write("in.hdr", "      0 / 1 2 3 4 5 6\n").c_str()), -1);
   EXPECT_EQ(GRD_close(h), 0);
   EXPECT_EQ(GRD_close(g), 0);
   EXPECT_NE(fcntl(STDIN_FILENO, F_GETFD), -1);  // closing never closes the standard streams
@@ -247,7 +249,7 @@ TEST_F(GridTableTest, EachFileKeepsItsOwnPosition) {
   EXPECT_EQ(GRD_get_pos(b), 2 * len);
 }
 
-TEST_F(GridTableTest, HeaderFilesOnlyForGrib) {
+TEST_F(GridTableTest, HeaderFilesOnlyForGribOnDisk) {
   const std::string hdr = dir.write("a.hdr", "      0 / 1 2 3 4 5 6\n");
   int type = 0;
   const int g = GRD_open(dir.write("a.grb", "GRIB").c_str(), 0, &type);
@@ -263,6 +265,13 @@ TEST_F(GridTableTest, HeaderFilesOnlyForGrib) {
   EXPECT_NE(GRD_get_gfile(g)->hdr_fp, nullptr);
   GRD_use_hdr_file(0);  // a header file already open stays in use
   EXPECT_NE(GRD_get_gfile(g)->hdr_fp, nullptr);
+  // Nor has a command's output, which is read from a copy.
+  GRD_use_hdr_file(1);
+  type = GRD_GRIB;
+  const int c = GRD_open(("|cat " + dir.file("a.grb")).c_str(), 0, &type);
+  ASSERT_GE(c, 0);
+  EXPECT_EQ(GRD_hdr_open(c, hdr.c_str()), -1);
+  EXPECT_EQ(GRD_get_gfile(c)->hdr_fp, nullptr);
 }
 
 TEST_F(GridTableTest, InitResetsKeysAndKeepsTheRest) {
