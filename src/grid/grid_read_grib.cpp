@@ -23,6 +23,7 @@ int64_t tell(FILE *fp) { return static_cast<int64_t>(ftello(fp)); }
 // Moves to the start of the next grid after the one just read.
 int step_to_next(int handle, GridFile *f) {
   ReadCursor &c = f->cursor;
+  KVZ_ASSERT(c.read_current());  // the walk describes the grid just read or passed
   switch (c.walk()) {
     case ReadCursor::Walk::InMessage:
       seek(f->fp, c.next_pos());
