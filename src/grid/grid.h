@@ -12,6 +12,7 @@
 
 #include "date/date.h"
 #include "domain/domain.h"
+#include "grid/read_cursor.h"
 
 // One grid: header fields and values.
 struct GridRecord {
@@ -63,6 +64,7 @@ struct GridFile {
   FILE *hdr_fp = nullptr;  // header (index) file read alongside a GRIB file
   bool hdr_current = false; // the header file line of grid cur_grid has been read
   std::vector<int64_t> hdr_offsets;  // offsets of the header file lines read, by grid number
+  ReadCursor cursor;       // where reading stands
   char first_line[52] = "";
   DateRec base_date{};
   int32_t ncid = -1;

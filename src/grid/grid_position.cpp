@@ -10,6 +10,8 @@ namespace {
 
 bool is_std_stream(const FILE *fp) { return fp == stdin || fp == stdout; }
 
+bool read_from_disk(const GridFile &f) { return !FILE_is_stdio(f.path.c_str()) && f.path[0] != '|'; }
+
 }  // namespace
 
 int GRD_use_hdr_file(int flag) {
@@ -20,6 +22,9 @@ int GRD_use_hdr_file(int flag) {
 int GRD_hdr_open(int handle, const char *name) {
   GridFile *f = grid_file(handle);
   if (!f || !grid_state().use_hdrfile || f->type != GRD_GRIB || !name || !*name) return -1;
+  // An index describes a file on disk: standard input and a command's output
+  // have none, whatever name a naming convention would give it.
+  if (!read_from_disk(*f)) return -1;
   if (FILE_is_dir(name)) return -1;  // a directory opens for reading but holds no lines
   FILE *hdr = FILE_open(name, "r");
   if (!hdr) return -1;
@@ -29,26 +34,30 @@ int GRD_hdr_open(int handle, const char *name) {
   return 0;
 }
 
-int64_t GRD_get_pos(int /*handle*/) { return grid_state().cur_pos; }
+int64_t GRD_get_pos(int handle) {
+  const GridFile *f = grid_file(handle);
+  return f ? f->cursor.grid_pos() : -1;
+}
 
 int64_t GRD_get_msg_pos(int handle) {
-  GridState &s = grid_state();
   GridFile *f = grid_file(handle);
-  if (s.msg_pos == kMsgPosUnknown && f && f->fp && f->hdr_fp) {
+  if (!f) return -1;
+  ReadCursor &c = f->cursor;
+  if (c.msg_pos() == kMsgPosUnknown && f->fp && f->hdr_fp) {
     // Listed from a header file line: the product is looked for in the GRIB file now.
     const int64_t here = static_cast<int64_t>(ftello(f->fp));
-    s.msg_pos = grid_hdr_msg_pos(handle, f, f->hdr_offsets, s.msg_grid);
+    c.set_msg_pos(grid_hdr_msg_pos(handle, f, f->hdr_offsets, c.msg_grid()));
     if (here >= 0) fseeko(f->fp, static_cast<off_t>(here), SEEK_SET);
   }
-  return s.msg_pos;
+  return c.msg_pos();
 }
 
 int GRD_setpos(int handle, int64_t offset, int grid_number) {
   GridFile *f = grid_file(handle);
   if (!f || f->type != GRD_GRIB || !f->fp) return 1;
   fseeko(f->fp, static_cast<off_t>(offset), SEEK_SET);
-  grid_state().new_pos = offset;
-  grid_state().read_current = false;
+  f->cursor.set_next_pos(offset);
+  f->cursor.set_read_current(false);
   f->cur_grid = grid_number;
   return 1;
 }
@@ -59,16 +68,16 @@ int GRD_setpos_recorded(int handle, const std::vector<int64_t> &recent, int grid
   const int64_t last = recent.back();
   GRD_setpos(handle, last, grid_number);
   if (is_std_stream(f->fp)) return 1;
-  GridState &s = grid_state();
+  ReadCursor &c = f->cursor;
   const int64_t msg = grid_hdr_msg_pos(handle, f, recent, static_cast<int>(recent.size()) - 1);
-  if (msg != last && grid_reach_field(handle, f, s, msg, last)) {
-    s.pcont = 1;  // read again as the later field it is
-    s.msg_pos = msg;
+  if (msg != last && grid_reach_field(handle, f, msg, last)) {
+    c.later_field();  // read again as the later field it is
+    c.set_msg_pos(msg);
   } else {
     fseeko(f->fp, static_cast<off_t>(last), SEEK_SET);
-    s.msg_pos = last;
+    c.set_msg_pos(last);
   }
-  s.cur_pos = last;
+  c.set_grid_pos(last);
   return 1;
 }
 
@@ -92,18 +101,18 @@ int GRD_rewind(int handle) {
   }
   f->cur_grid = 0;
   // The next read of grid 0 starts here, not where the grid read last was.
-  GridState &s = grid_state();
-  s.cur_pos = static_cast<int64_t>(ftello(f->fp));
-  s.new_pos = -1;
-  s.cont = s.pcont = 0;
-  s.read_current = false;
+  ReadCursor &c = f->cursor;
+  c.set_grid_pos(static_cast<int64_t>(ftello(f->fp)));
+  c.set_next_pos(-1);
+  c.reset();
+  c.set_read_current(false);
   return 0;
 }
 
 int GRD_get_header(int handle, unsigned char *buffer) {
   GridFile *f = grid_file(handle);
   if (!f || !f->fp) return 0;
-  const off_t at = static_cast<off_t>(grid_state().cur_pos);
+  const off_t at = static_cast<off_t>(f->cursor.grid_pos());
   if (fseeko(f->fp, at, SEEK_SET) == 0) {
     const size_t got = fread(buffer, 1, 160, f->fp);
     (void)got;  // fewer bytes at the end of the file leave the rest as it was

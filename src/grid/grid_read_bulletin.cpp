@@ -29,7 +29,7 @@ struct BulletinText {
 // Reading state of this module, for the bulletin file read last.
 struct BulletinReader {
   int wind_next = 0;             // pairing state after the grid read last
-  int64_t end_of = -1;           // cur_pos of the grid whose end new_pos gives
+  int64_t end_of = -1;           // grid_pos of the grid whose end next_pos gives
   std::set<int64_t> reported;    // offsets of damaged bulletins already reported
 };
 
@@ -80,22 +80,23 @@ void report(const GridFile *f, int64_t at, const std::string &problem) {
              static_cast<int>(f->cur_grid), static_cast<long long>(at), problem.c_str());
 }
 
-// Decodes the first sound bulletin at or after cur_pos, which moves to its
-// start, and new_pos to its end; damaged ones on the way are reported and end
+// Decodes the first sound bulletin at or after the cursor's grid_pos, which
+// moves to its start, and next_pos to its end; damaged ones on the way are reported and end
 // any wind pairing.  False when the file holds no further bulletin.
 bool decode_current(GridFile *f, GridState &s, Bulletin *b) {
   BulletinText t;
+  ReadCursor &c = f->cursor;
   for (;;) {
-    if (!read_text(f->fp, s.cur_pos, &t)) return false;
+    if (!read_text(f->fp, c.grid_pos(), &t)) return false;
     std::string problem = "it is longer than 65536 bytes";
     *b = Bulletin{};
     if (!t.too_long && bulletin_decode(t.text.data(), t.text.size(), b, &problem)) {
-      s.cur_pos = t.start;
-      s.new_pos = t.end;
+      c.set_grid_pos(t.start);
+      c.set_next_pos(t.end);
       return true;
     }
     report(f, t.start, problem);
-    s.cur_pos = t.end;
+    c.set_grid_pos(t.end);
     s.wind_dec = 0;
   }
 }
@@ -107,7 +108,7 @@ bool take_current(GridFile *f, GridState &s, Bulletin *b, int *var) {
   int state = s.wind_dec;
   *var = bulletin_pair_var(b->var, &state);
   reader().wind_next = state;
-  reader().end_of = s.cur_pos;
+  reader().end_of = f->cursor.grid_pos();
   s.bpval = b->digits;
   return true;
 }
@@ -118,10 +119,11 @@ bool position(int handle, GridFile *f, GridState &s, int n, Bulletin *b, int *va
   if (f->cur_grid == 0) s.wind_dec = 0;  // no bulletin comes before the first grid
   if (n == f->cur_grid) return take_current(f, s, b, var);
   while (f->cur_grid < n) {
-    const bool end_known = s.new_pos >= 0 && reader().end_of == s.cur_pos;
+    ReadCursor &c = f->cursor;
+    const bool end_known = c.next_pos() >= 0 && reader().end_of == c.grid_pos();
     if (!end_known && !take_current(f, s, b, var)) return false;
-    s.cur_pos = s.new_pos;
-    s.new_pos = -1;
+    c.set_grid_pos(c.next_pos());
+    c.set_next_pos(-1);
     s.wind_dec = reader().wind_next;
     ++f->cur_grid;
     if (!take_current(f, s, b, var)) return false;
@@ -169,7 +171,7 @@ int grid_info_bulletin(int handle, GridFileInfo *info) {
   BulletinText t;
   Bulletin b;
   std::string problem;
-  if (f->fp && read_text(f->fp, grid_state().cur_pos, &t))
+  if (f->fp && read_text(f->fp, f->cursor.grid_pos(), &t))
     bulletin_decode(t.text.data(), t.text.size(), &b, &problem, true);
   DATE_init(&info->date);
   info->label[0] = '\0';
@@ -195,7 +197,7 @@ int grid_read_bulletin(int handle, GridRecord *grid, int mode, int *grid_number)
   int var = 0;
   if (!position(handle, f, s, n, &b, &var)) return -1;
   fill_record(f, b, var, grid, mode);
-  seek(f->fp, s.cur_pos);
+  seek(f->fp, f->cursor.grid_pos());
   if (mode == 0) *grid_number = f->cur_grid;
   return 0;
 }

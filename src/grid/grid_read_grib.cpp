@@ -21,18 +21,24 @@ bool seek(FILE *fp, int64_t at) { return FILE_seek(fp, at) == 0; }
 int64_t tell(FILE *fp) { return static_cast<int64_t>(ftello(fp)); }
 
 // Moves to the start of the next grid after the one just read.
-int step_to_next(int handle, GridFile *f, GridState &s) {
-  if (s.cont == 1) {
-    seek(f->fp, s.new_pos);
-    s.cur_pos = s.new_pos;
-  } else if (s.pcont == 1) {
-    seek(f->fp, s.new_pos);
-    if (GRIB_search(handle) < 0) return -1;
-    seek(f->fp, s.new_pos);
-    s.cur_pos = s.new_pos;
-  } else {
-    if (grid_next_grib_product(handle, f) < 0) return -1;
-    s.cur_pos = GRIB_next(handle, 1);
+int step_to_next(int handle, GridFile *f) {
+  ReadCursor &c = f->cursor;
+  KVZ_ASSERT(c.read_current());  // the walk describes the grid just read or passed
+  switch (c.walk()) {
+    case ReadCursor::Walk::InMessage:
+      seek(f->fp, c.next_pos());
+      c.set_grid_pos(c.next_pos());
+      break;
+    case ReadCursor::Walk::MessageEnded:
+      seek(f->fp, c.next_pos());
+      if (GRIB_search(handle) < 0) return -1;
+      seek(f->fp, c.next_pos());
+      c.set_grid_pos(c.next_pos());
+      break;
+    case ReadCursor::Walk::BetweenProducts:
+      if (grid_next_grib_product(handle, f) < 0) return -1;
+      c.set_grid_pos(GRIB_next(handle, 1));
+      break;
   }
   return 0;
 }
@@ -41,19 +47,20 @@ int step_to_next(int handle, GridFile *f, GridState &s) {
 // header rather than where the search began: BUFR messages, bulletins and
 // damaged products passed on the way are not part of it (its header file line
 // and raw copy start there).
-void at_product_head(GridState &s) {
+void at_product_head(ReadCursor &c) {
   const int64_t head = GRIB_product_head();
-  if (head >= s.cur_pos) s.cur_pos = s.msg_pos = head;
+  if (head >= c.grid_pos()) c.set_product(head);
 }
 
 // Steps over a product its decoder found damaged (the decoder has said so);
 // false when the stream cannot move past it.
-bool skip_damaged(int handle, GridFile *f, GridState &s) {
-  seek(f->fp, s.msg_pos);  // a later field's message is searched for from where the first field's was
-  s.cont = s.pcont = 0;
+bool skip_damaged(int handle, GridFile *f) {
+  ReadCursor &c = f->cursor;
+  seek(f->fp, c.msg_pos());  // a later field's message is searched for from where the first field's was
+  c.reset();
   if (grid_next_grib_product(handle, f) < 0) return false;
   const int64_t next = GRIB_next(handle, 1);
-  return next > s.msg_pos && seek(f->fp, next);
+  return next > c.msg_pos() && seek(f->fp, next);
 }
 
 // Passes over the grid at the stream position, which has not been read: an
@@ -61,33 +68,34 @@ bool skip_damaged(int handle, GridFile *f, GridState &s) {
 // reuse, so that the grid after it can be found.  The stream is left at the
 // grid's start, as a read leaves it; damaged products are passed over
 // uncounted, as reading passes over them.
-int pass_current(int handle, GridFile *f, GridState &s) {
+int pass_current(int handle, GridFile *f) {
+  ReadCursor &c = f->cursor;
   GridRecord scratch{};
   for (;;) {
-    s.pcont = s.cont;
-    if (s.cont == 0) {
-      s.cur_pos = s.msg_pos = tell(f->fp);
+    c.begin_field();
+    if (!c.in_message()) {
+      c.set_product(tell(f->fp));
       if (grid_next_grib_product(handle, f) < 0) return -1;
       if (!GRIB_product_complete(handle)) continue;
-      at_product_head(s);
+      at_product_head(c);
       if (GRIB_get_version() != 2) break;  // an edition 1 product is one grid
     }
     const int passed = grid_pass_field_sections(handle, &scratch);
     if (passed > 0) {
-      grid_continuation(f->fp, s);
+      grid_continuation(f->fp, c);
       break;
     }
-    if (passed == 0 || !skip_damaged(handle, f, s)) return -1;
+    if (passed == 0 || !skip_damaged(handle, f)) return -1;
   }
-  s.read_current = true;
-  return seek(f->fp, s.cur_pos) ? 0 : -1;
+  c.set_read_current(true);
+  return seek(f->fp, c.grid_pos()) ? 0 : -1;
 }
 
 // Moves from the start of grid cur_grid to the start of the grid after it.
-int advance(int handle, GridFile *f, GridState &s) {
-  if (!s.read_current && pass_current(handle, f, s) != 0) return -1;
-  if (step_to_next(handle, f, s) != 0) return -1;
-  s.read_current = false;
+int advance(int handle, GridFile *f) {
+  if (!f->cursor.read_current() && pass_current(handle, f) != 0) return -1;
+  if (step_to_next(handle, f) != 0) return -1;
+  f->cursor.set_read_current(false);
   ++f->cur_grid;
   return 0;
 }
@@ -96,11 +104,11 @@ int advance(int handle, GridFile *f, GridState &s) {
 int skip_forward(int handle, GridFile *f, GridState &s, int n) {
   while (f->cur_grid < n) {
     if (!f->hdr_fp) {
-      if (advance(handle, f, s) != 0) return -1;
+      if (advance(handle, f) != 0) return -1;
       continue;
     }
     if (!grid_hdr_line(f, s, f->cur_grid + 1)) return -1;
-    MESS_print(kTrace, "GRIB HDR3: %" PRId64 " %s\n", s.cur_pos, s.hdr_text);
+    MESS_print(kTrace, "GRIB HDR3: %" PRId64 " %s\n", f->cursor.grid_pos(), s.hdr_text);
     ++f->cur_grid;
   }
   return 0;
@@ -124,26 +132,26 @@ int position(int handle, GridFile *f, GridState &s, int n) {
     } else {
       GRD_rewind(handle);
     }
-    s.new_pos = -1;
-    s.cont = s.pcont = 0;
-    s.read_current = false;
+    f->cursor.set_next_pos(-1);
+    f->cursor.reset();
+    f->cursor.set_read_current(false);
     if (f->hdr_fp) {
       if (!grid_hdr_line(f, s, 0)) return -1;
     } else {
-      s.cur_pos = tell(f->fp);
+      f->cursor.set_grid_pos(tell(f->fp));
     }
   } else if (n == c + 1) {
-    if (!f->hdr_fp) return advance(handle, f, s);
+    if (!f->hdr_fp) return advance(handle, f);
     if (!grid_hdr_line(f, s, c + 1)) return -1;
-    MESS_print(kTrace, "GRIB HDR1: %" PRId64 " %s\n", s.cur_pos, s.hdr_text);
+    MESS_print(kTrace, "GRIB HDR1: %" PRId64 " %s\n", f->cursor.grid_pos(), s.hdr_text);
     ++f->cur_grid;
   } else if (n == c) {
     if (f->hdr_fp && n == 0) {
       rewind(f->hdr_fp);
       if (!grid_hdr_line(f, s, 0)) return -1;
-      MESS_print(kTrace, "GRIB HDR2: %" PRId64 " %s\n", s.cur_pos, s.hdr_text);
+      MESS_print(kTrace, "GRIB HDR2: %" PRId64 " %s\n", f->cursor.grid_pos(), s.hdr_text);
     }
-    s.cont = s.pcont;
+    f->cursor.reread();
   }
   return skip_forward(handle, f, s, n);
 }
@@ -195,12 +203,12 @@ int decode_edition1(int handle, GridRecord *g, int mode) {
 
 // Decodes one edition 2 field: sections up to the header that follows its data.
 int decode_edition2(int handle, GridFile *f, GridRecord *g, int mode) {
-  GridState &s = grid_state();
-  s.pcont = s.cont;
+  ReadCursor &c = f->cursor;
+  c.begin_field();
   bool data_seen = false;
   while (GRIB_read_section(handle)) {
     MESS_print(kTrace, "SECT: %d %" PRId64 "\n", GRIB_get_sect(), tell(f->fp));
-    s.cont = 0;
+    c.no_further_field();
     if (data_seen) break;
     switch (GRIB_get_sect()) {
       case 1:
@@ -228,11 +236,11 @@ int decode_edition2(int handle, GridFile *f, GridRecord *g, int mode) {
   if (!data_seen) {
     // A product already reported damaged needs no second message.
     if (!GRIB_damaged()) MESS_print(0xC0, "No product found\n");
-    s.cont = 0;
+    c.no_further_field();
     return kNoProduct;
   }
-  s.new_pos = tell(f->fp);
-  grid_continuation(f->fp, s);
+  c.set_next_pos(tell(f->fp));
+  grid_continuation(f->fp, c);
   return kDecoded;
 }
 
@@ -244,24 +252,25 @@ void no_product_at(const GridFile *f, int n, int64_t at) {
 // Positions a header-file read of grid n on its field: a line pointing into an
 // edition 2 message needs the sections its fields share, decoded from the
 // message start unless the field decoded last leads straight to it.
-bool hdr_position(int handle, GridFile *f, GridState &s, int n) {
-  if (s.field_handle == handle && s.field_after >= 0 && s.field_after == s.cur_pos) {
-    s.msg_pos = s.field_msg;
+bool hdr_position(int handle, GridFile *f, int n) {
+  ReadCursor &c = f->cursor;
+  if (grid_state().decoder_file == handle && c.field_after() >= 0 && c.field_after() == c.grid_pos()) {
+    c.set_msg_pos(c.field_msg());
   } else {
-    s.msg_pos = grid_hdr_msg_pos(handle, f, f->hdr_offsets, n);
-    if (s.msg_pos == s.cur_pos) {
-      s.cont = 0;
-      if (seek(f->fp, s.cur_pos)) return true;
-      no_product_at(f, n, s.cur_pos);
+    c.set_msg_pos(grid_hdr_msg_pos(handle, f, f->hdr_offsets, n));
+    if (c.msg_pos() == c.grid_pos()) {
+      c.no_further_field();
+      if (seek(f->fp, c.grid_pos())) return true;
+      no_product_at(f, n, c.grid_pos());
       return false;
     }
-    if (grid_reach_field(handle, f, s, s.msg_pos, s.cur_pos)) return true;
+    if (grid_reach_field(handle, f, c.msg_pos(), c.grid_pos())) return true;
     MESS_print(0xC0, "%s: grid %d: no GRIB field at offset %" PRId64 ", where the header file puts it\n",
-               f->path.c_str(), n, s.cur_pos);
+               f->path.c_str(), n, c.grid_pos());
     return false;
   }
-  s.cont = 1;
-  return seek(f->fp, s.cur_pos);
+  c.continue_message();
+  return seek(f->fp, c.grid_pos());
 }
 
 }  // namespace
@@ -287,17 +296,17 @@ int grid_pass_field_sections(int handle, GridRecord *scratch) {
   return data_seen ? 1 : 0;
 }
 
-void grid_continuation(FILE *fp, GridState &s) {
-  // Another field of the same message starts at the section header just read.
-  s.cont = 1;
+void grid_continuation(FILE *fp, ReadCursor &c) {
   const int sect = GRIB_get_sect();
   if (sect == -1) {
-    s.new_pos = tell(fp);
-    s.cont = 0;
+    // The end marker: the next product is searched for after it.
+    c.set_next_pos(tell(fp));
+    c.no_further_field();
   } else if (sect < 0 || sect > 7) {
-    s.cont = 0;
+    c.no_further_field();
   } else {
-    s.new_pos = tell(fp) - 5;
+    // Another field of the same message starts at the section header just read.
+    c.field_follows(tell(fp) - 5);
   }
 }
 
@@ -316,58 +325,57 @@ int grid_info_grib(int handle, GridFileInfo *info) {
 int grid_read_grib(int handle, GridRecord *grid, int mode, int *grid_number) {
   GridFile *f = grid_file(handle);
   GridState &s = grid_state();
+  ReadCursor &c = f->cursor;
   const int n = *grid_number;
   if (position(handle, f, s, n) != 0) return -1;
   GRIB_set_context(f->path.c_str(), n);  // also for a raw copy of a grid listed from its header file line
   if (f->hdr_fp && mode != 0) {
     // Found from the GRIB file only when asked for (a raw copy).
-    s.msg_pos = kMsgPosUnknown;
-    s.msg_grid = n;
+    c.msg_pos_unknown(n);
     const int rc = header_fast_path(f, grid, mode, s.hdr_text);
     if (!described_by_product(grid->var)) return rc;
   }
-  if (f->hdr_fp && !hdr_position(handle, f, s, n)) return -1;
+  if (f->hdr_fp && !hdr_position(handle, f, n)) return -1;
   for (;;) {
-    if (s.cont == 0) {
-      s.cur_pos = tell(f->fp);
-      s.msg_pos = s.cur_pos;
+    if (!c.in_message()) {
+      c.set_product(tell(f->fp));
       if (grid_next_grib_product(handle, f) < 0) {
-        if (f->hdr_fp) no_product_at(f, n, s.cur_pos);
+        if (f->hdr_fp) no_product_at(f, n, c.grid_pos());
         return -1;
       }
       if (!GRIB_product_complete_later(handle)) {
         if (f->hdr_fp) return -1;
         continue;
       }
-      if (!f->hdr_fp) at_product_head(s);
+      if (!f->hdr_fp) at_product_head(c);
     }
     grid->datim[0] = '\0';
     grid->info[0] = '\0';
     const bool edition2 = GRIB_get_version() == 2;
     // A product of one grid is never the later field of a message: the grid
     // after it follows its end, not the end of an edition 2 message read before.
-    if (!edition2) s.pcont = 0;
-    s.field_after = -1;
+    if (!edition2) c.whole_product();
+    c.forget_field_after();
+    s.decoder_file = -1;
     const int rc = edition2 ? decode_edition2(handle, f, grid, mode) : decode_edition1(handle, grid, mode);
     if (!GRIB_product_confirm(handle)) {
       // Cut short: nothing decoded from it is used, and the search goes on inside it.
       grid->values.clear();
-      s.cont = 0;
+      c.no_further_field();
       if (f->hdr_fp) return -1;
       continue;
     }
     if (rc == kNoProduct) return 1;
     if (rc == kDecoded) {
-      s.read_current = true;
-      s.field_handle = handle;
-      s.field_after = edition2 && s.cont == 1 ? s.new_pos : -1;
-      s.field_msg = s.msg_pos;
-      seek(f->fp, s.cur_pos);
+      c.set_read_current(true);
+      c.set_field_after(edition2 && c.in_message() ? c.next_pos() : -1, c.msg_pos());
+      s.decoder_file = handle;
+      seek(f->fp, c.grid_pos());
       if (mode == 0 || edition2) *grid_number = f->cur_grid;
       return 0;
     }
     // A damaged product is not a grid: the search goes on after it, except
     // where a header file says a grid stands at this offset.
-    if (f->hdr_fp || !skip_damaged(handle, f, s)) return -1;
+    if (f->hdr_fp || !skip_damaged(handle, f)) return -1;
   }
 }

@@ -27,7 +27,7 @@ bool grid_hdr_line(GridFile *f, GridState &s, int grid) {
   long long off = 0;
   s.hdr_text[0] = '\0';
   if (fscanf(f->hdr_fp, "%lld %128[^\n]\n", &off, s.hdr_text) < 1) return false;
-  s.cur_pos = off;
+  f->cursor.set_grid_pos(off);
   if (grid < 0) return true;
   std::vector<int64_t> &seen = f->hdr_offsets;
   if (static_cast<size_t>(grid) >= seen.size()) seen.resize(static_cast<size_t>(grid) + 1, -1);
@@ -36,10 +36,11 @@ bool grid_hdr_line(GridFile *f, GridState &s, int grid) {
 }
 
 int64_t grid_hdr_msg_pos(int handle, GridFile *f, const std::vector<int64_t> &seen, int n) {
-  GridState &s = grid_state();
-  if (n < 0 || static_cast<size_t>(n) >= seen.size()) return s.cur_pos;
+  if (n < 0 || static_cast<size_t>(n) >= seen.size()) return f->cursor.grid_pos();
   const int64_t at = seen[static_cast<size_t>(n)];
-  s.field_after = -1;  // the searches below leave the decoder on other products
+  // The searches below leave the decoder on other products.
+  f->cursor.forget_field_after();
+  grid_state().decoder_file = -1;
   for (int k = n - 1; k >= 0 && k >= n - kMostFieldsBack; --k) {
     const int64_t from = seen[static_cast<size_t>(k)];
     if (from < 0 || from >= at || !seek(f->fp, from) || grid_next_grib_product(handle, f) < 0) break;
@@ -51,8 +52,9 @@ int64_t grid_hdr_msg_pos(int handle, GridFile *f, const std::vector<int64_t> &se
   return at;
 }
 
-bool grid_reach_field(int handle, GridFile *f, GridState &s, int64_t msg, int64_t at) {
-  s.cont = 0;
+bool grid_reach_field(int handle, GridFile *f, int64_t msg, int64_t at) {
+  ReadCursor &c = f->cursor;
+  c.no_further_field();
   if (!seek(f->fp, msg) || grid_next_grib_product(handle, f) < 0 || GRIB_get_version() != 2 ||
       !GRIB_product_complete(handle))
     return false;
@@ -60,11 +62,11 @@ bool grid_reach_field(int handle, GridFile *f, GridState &s, int64_t msg, int64_
   int64_t field = msg;
   for (int fields = 0; fields < kMostFields; ++fields) {
     if (grid_pass_field_sections(handle, &scratch) <= 0) break;
-    grid_continuation(f->fp, s);
-    if (s.cont != 1 || s.new_pos <= field || s.new_pos > at || !seek(f->fp, s.new_pos)) break;
-    if (s.new_pos == at) return true;
-    field = s.new_pos;
+    grid_continuation(f->fp, c);
+    if (!c.in_message() || c.next_pos() <= field || c.next_pos() > at || !seek(f->fp, c.next_pos())) break;
+    if (c.next_pos() == at) return true;
+    field = c.next_pos();
   }
-  s.cont = 0;
+  c.no_further_field();
   return false;
 }

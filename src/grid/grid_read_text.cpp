@@ -297,28 +297,27 @@ int grid_info_text(int handle, GridFileInfo *info) {
   copy_text(f->first_line, line);
   DATE_decode_label(line, &info->date);
   f->base_date = info->date;
-  GridState &s = grid_state();
-  s.cur_pos = 0;
-  s.new_pos = -1;
+  f->cursor.set_grid_pos(0);
+  f->cursor.set_next_pos(-1);
   return 0;
 }
 
 int grid_read_text(int handle, GridRecord *grid, int mode, int *grid_number) {
   GridFile *f = grid_file(handle);
-  GridState &s = grid_state();
+  ReadCursor &c = f->cursor;
   const int n = *grid_number;
   const bool piped = is_stdin(f);
   if (!piped) {
     if (n < f->cur_grid) {
       GRD_rewind(handle);
-      s.new_pos = -1;
+      c.set_next_pos(-1);
     } else if (n == f->cur_grid) {
-      fseeko(f->fp, static_cast<off_t>(s.cur_pos), SEEK_SET);
-    } else if (s.new_pos > 0) {
-      fseeko(f->fp, static_cast<off_t>(s.new_pos), SEEK_SET);
+      fseeko(f->fp, static_cast<off_t>(c.grid_pos()), SEEK_SET);
+    } else if (c.next_pos() > 0) {
+      fseeko(f->fp, static_cast<off_t>(c.next_pos()), SEEK_SET);
       ++f->cur_grid;
     } else {
-      fseeko(f->fp, static_cast<off_t>(s.cur_pos), SEEK_SET);
+      fseeko(f->fp, static_cast<off_t>(c.grid_pos()), SEEK_SET);
     }
     // Grids further ahead are reached by passing over the ones in between.
     GridRecord scratch{};
@@ -326,12 +325,12 @@ int grid_read_text(int handle, GridRecord *grid, int mode, int *grid_number) {
       if (read_grid_here(f, &scratch, 1, false) != 0) return -1;
       ++f->cur_grid;
     }
-    s.cur_pos = tell(f->fp);
+    c.set_grid_pos(tell(f->fp));
   }
   const int rc = read_grid_here(f, grid, mode, piped && n == 0);
   if (rc != 0) return rc;
   if (piped) f->cur_grid = n;  // a pipe is read in order, one grid after the other
-  if (!piped) s.new_pos = tell(f->fp);
+  if (!piped) c.set_next_pos(tell(f->fp));
   if (mode == 0) *grid_number = f->cur_grid;
   return 0;
 }

@@ -194,9 +194,7 @@ int GRD_open(const char *path, int mode, int *type) {
   }
   file->type = *type;
   file->path = path;
-  slots[handle] = std::move(file);
-  // A new file starts outside any multi-field message of the file read before.
-  grid_state().cont = grid_state().pcont = 0;
+  slots[handle] = std::move(file);  // its read cursor starts before its first product
   return handle;
 }
 

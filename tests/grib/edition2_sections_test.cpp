@@ -1136,8 +1136,8 @@ class Edition2Reading : public Edition2Sections {
  protected:
   void SetUp() override {
     Edition2Sections::SetUp();
-    // The multi-field reading state is kept per process, not per file.
-    grid_state().cont = grid_state().pcont = 0;
+    // The decoder is one for the process: no earlier test's message is held.
+    grid_state().decoder_file = -1;
   }
   // Reads every grid of the file in header-only mode (1) or with values (0).
   std::vector<GridRecord> read_all(const Bytes &bytes, int mode) {

@@ -146,6 +146,8 @@ TEST_F(GridTableTest, StandardStreams) {
   const int g = GRD_open("", 0, &type);  // what is left of standard input: nothing
   EXPECT_EQ(type, GRD_GRIB);
   EXPECT_EQ(GRD_rewind(g), 0);
+  // Standard input has no index, even one of the name a convention forms.
+  EXPECT_EQ(GRD_hdr_open(g, dir.write("in.hdr", "      0 / 1 2 3 4 5 6\n").c_str()), -1);
   EXPECT_EQ(GRD_close(h), 0);
   EXPECT_EQ(GRD_close(g), 0);
   EXPECT_NE(fcntl(STDIN_FILENO, F_GETFD), -1);  // closing never closes the standard streams
@@ -214,7 +216,40 @@ TEST_F(GridTableTest, SetposAndHeaderPeek) {
   EXPECT_EQ(ftello(f->fp), 0);
 }
 
-TEST_F(GridTableTest, HeaderFilesOnlyForGrib) {
+// Each open file keeps where its own last grid came from.
+TEST_F(GridTableTest, EachFileKeepsItsOwnPosition) {
+  gribtest::Pds1 p;
+  gribtest::Gds1 g;
+  g.nx = 2;
+  g.ny = 1;
+  gribtest::Bds1 d;
+  d.packed = {1, 2};
+  const gribtest::Bytes ed1 = gribtest::grib1(gribtest::pds1(p), gribtest::gds1(g), {}, gribtest::bds1(d));
+  const std::string one(ed1.begin(), ed1.end());
+  const int64_t len = static_cast<int64_t>(one.size());
+  int type = 0;
+  const int a = GRD_open(dir.write("a.grb", "noise\n" + one + one).c_str(), 0, &type);
+  type = 0;
+  const int b = GRD_open(dir.write("b.grb", one + one + one).c_str(), 0, &type);
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  GridRecord grid;
+  GRD_init(&grid);
+  int n = 1;
+  ASSERT_EQ(GRD_read(a, &grid, 1, &n), 0);
+  EXPECT_EQ(GRD_get_pos(a), 6 + len);
+  n = 2;
+  ASSERT_EQ(GRD_read(b, &grid, 1, &n), 0);
+  EXPECT_EQ(GRD_get_pos(b), 2 * len);
+  EXPECT_EQ(GRD_get_pos(a), 6 + len);
+  EXPECT_EQ(GRD_get_msg_pos(a), 6 + len);
+  n = 0;
+  ASSERT_EQ(GRD_read(a, &grid, 1, &n), 0);
+  EXPECT_EQ(GRD_get_pos(a), 6);
+  EXPECT_EQ(GRD_get_pos(b), 2 * len);
+}
+
+TEST_F(GridTableTest, HeaderFilesOnlyForGribOnDisk) {
   const std::string hdr = dir.write("a.hdr", "      0 / 1 2 3 4 5 6\n");
   int type = 0;
   const int g = GRD_open(dir.write("a.grb", "GRIB").c_str(), 0, &type);
@@ -230,6 +265,13 @@ TEST_F(GridTableTest, HeaderFilesOnlyForGrib) {
   EXPECT_NE(GRD_get_gfile(g)->hdr_fp, nullptr);
   GRD_use_hdr_file(0);  // a header file already open stays in use
   EXPECT_NE(GRD_get_gfile(g)->hdr_fp, nullptr);
+  // Nor has a command's output, which is read from a copy.
+  GRD_use_hdr_file(1);
+  type = GRD_GRIB;
+  const int c = GRD_open(("|cat " + dir.file("a.grb")).c_str(), 0, &type);
+  ASSERT_GE(c, 0);
+  EXPECT_EQ(GRD_hdr_open(c, hdr.c_str()), -1);
+  EXPECT_EQ(GRD_get_gfile(c)->hdr_fp, nullptr);
 }
 
 TEST_F(GridTableTest, InitResetsKeysAndKeepsTheRest) {
