@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kTrace = 0x40000000;  // debug c
-
-
 bool seek(FILE *fp, int64_t at) { return FILE_seek(fp, at) == 0; }
 
 int64_t tell(FILE *fp) { return static_cast<int64_t>(ftello(fp)); }
@@ -108,7 +105,7 @@ int skip_forward(int handle, GridFile *f, GridState &s, int n) {
       continue;
     }
     if (!grid_hdr_line(f, s, f->cur_grid + 1)) return -1;
-    MESS_print(kTrace, "GRIB HDR3: %" PRId64 " %s\n", f->cursor.grid_pos(), s.hdr_text);
+    MESS_print(kMessDebugC, "GRIB HDR3: %" PRId64 " %s\n", f->cursor.grid_pos(), s.hdr_text);
     ++f->cur_grid;
   }
   return 0;
@@ -143,13 +140,13 @@ int position(int handle, GridFile *f, GridState &s, int n) {
   } else if (n == c + 1) {
     if (!f->hdr_fp) return advance(handle, f);
     if (!grid_hdr_line(f, s, c + 1)) return -1;
-    MESS_print(kTrace, "GRIB HDR1: %" PRId64 " %s\n", f->cursor.grid_pos(), s.hdr_text);
+    MESS_print(kMessDebugC, "GRIB HDR1: %" PRId64 " %s\n", f->cursor.grid_pos(), s.hdr_text);
     ++f->cur_grid;
   } else if (n == c) {
     if (f->hdr_fp && n == 0) {
       rewind(f->hdr_fp);
       if (!grid_hdr_line(f, s, 0)) return -1;
-      MESS_print(kTrace, "GRIB HDR2: %" PRId64 " %s\n", f->cursor.grid_pos(), s.hdr_text);
+      MESS_print(kMessDebugC, "GRIB HDR2: %" PRId64 " %s\n", f->cursor.grid_pos(), s.hdr_text);
     }
     f->cursor.reread();
   }
@@ -173,7 +170,7 @@ int header_fast_path(const GridFile *f, GridRecord *g, int mode, const char *lin
   }
   DOM_init(g->domain);
   GRIB_set_domain(g->type, &g->domain);
-  MESS_print(kTrace, "GRIB HDR--%d %d %d %d %d %d\n", g->model, g->type, g->time, g->ltype, g->level, g->var);
+  MESS_print(kMessDebugC, "GRIB HDR--%d %d %d %d %d %d\n", g->model, g->type, g->time, g->ltype, g->level, g->var);
   if (mode == 2) {
     VAR_make_datatype(g->time, g->ltype, g->level, g->var, g->units, g->info);
     DATE_make_label_for_time(g->time, GRD_model_key(g), &g->base_date, g->datim);
@@ -207,7 +204,7 @@ int decode_edition2(int handle, GridFile *f, GridRecord *g, int mode) {
   c.begin_field();
   bool data_seen = false;
   while (GRIB_read_section(handle)) {
-    MESS_print(kTrace, "SECT: %d %" PRId64 "\n", GRIB_get_sect(), tell(f->fp));
+    MESS_print(kMessDebugC, "SECT: %d %" PRId64 "\n", GRIB_get_sect(), tell(f->fp));
     c.no_further_field();
     if (data_seen) break;
     switch (GRIB_get_sect()) {
@@ -235,7 +232,7 @@ int decode_edition2(int handle, GridFile *f, GridRecord *g, int mode) {
   }
   if (!data_seen) {
     // A product already reported damaged needs no second message.
-    if (!GRIB_damaged()) MESS_print(0xC0, "No product found\n");
+    if (!GRIB_damaged()) MESS_print(kMessWarn, "No product found\n");
     c.no_further_field();
     return kNoProduct;
   }
@@ -245,7 +242,7 @@ int decode_edition2(int handle, GridFile *f, GridRecord *g, int mode) {
 }
 
 void no_product_at(const GridFile *f, int n, int64_t at) {
-  MESS_print(0xC0, "%s: grid %d: no GRIB product at or after offset %" PRId64 ", where the header file puts it\n",
+  MESS_print(kMessWarn, "%s: grid %d: no GRIB product at or after offset %" PRId64 ", where the header file puts it\n",
              f->path.c_str(), n, at);
 }
 
@@ -265,7 +262,7 @@ bool hdr_position(int handle, GridFile *f, int n) {
       return false;
     }
     if (grid_reach_field(handle, f, c.msg_pos(), c.grid_pos())) return true;
-    MESS_print(0xC0, "%s: grid %d: no GRIB field at offset %" PRId64 ", where the header file puts it\n",
+    MESS_print(kMessWarn, "%s: grid %d: no GRIB field at offset %" PRId64 ", where the header file puts it\n",
                f->path.c_str(), n, c.grid_pos());
     return false;
   }
