@@ -157,12 +157,18 @@ main() {
 
   table_head "decoding every value of $GLOBAL fields of 1440 x 721"
   PREPARE=$WORK/out
-  local -A targets=([simple]="<= 1" [complex]="<= 0.5" [jpeg]="<= 0.667" [ccsds]="" [ieee]="<= 0.7" [png]="<= 0.7")
+  local -A targets=([simple]="<= 1" [complex]="<= 0.5" [jpeg]="<= 0.667" [ccsds]="" [ieee]="" [png]="<= 0.7")
   for packing in simple complex jpeg ccsds ieee png; do
     f=$DATA/global_$packing.grib2
     compare "$packing: -of kvzb" "ecCodes decode_all" "${targets[$packing]}" \
       -- "${RUDEVODU[@]}" -ba -pf over -of kvzb -gp "$PREPARE" "$f" -- "$WORK/decode_all" "$f"
   done
+  # IEEE values decode at the speed of copying them, so writing the binary grid
+  # file is most of the conversion's work: this row has ecCodes write the values
+  # it decodes as float32 too, the same work as -of kvzb.
+  f=$DATA/global_ieee.grib2
+  compare "ieee: -of kvzb" "ecCodes decode_all -w" "<= 0.7" \
+    -- "${RUDEVODU[@]}" -ba -pf over -of kvzb -gp "$PREPARE" "$f" -- "$WORK/decode_all" -w "$PREPARE/values.f32" "$f"
 
   table_head "conversion to netCDF"
   if netcdf_supported; then
