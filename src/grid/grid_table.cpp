@@ -141,11 +141,7 @@ GridFile *GRD_get_gfile(int handle) { return grid_file(handle); }
 int GRD_chktype(const char *path) {
   FILE *fp = FILE_open(path, "r");
   if (!fp) return -1;
-  unsigned char probe[kProbeSize] = {};
-  const size_t got = fread(probe, 1, sizeof probe, fp);
-  (void)got;  // a shorter file leaves the rest of the probe zero
-  int type = detect_type(probe);
-  if (type == -1 && grib_after_preamble(fp)) type = GRD_GRIB;
+  const int type = detect_open_type(fp);
   FILE_close(fp);
   return type;
 }
