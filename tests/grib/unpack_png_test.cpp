@@ -259,19 +259,24 @@ TEST(GribUnpackPng, RowFiltersAtEveryPixelSize) {
     int mask;
   } filters[] = {{"None", PNG_FILTER_NONE}, {"Sub", PNG_FILTER_SUB},     {"Up", PNG_FILTER_UP},
                  {"Average", PNG_FILTER_AVG}, {"Paeth", PNG_FILTER_PAETH}, {"adaptive", PNG_ALL_FILTERS}};
+  // Partial octets and passes; passes left empty by an image one pixel wide.
+  const std::pair<int, int> sizes[] = {{13, 7}, {3, 2}, {1, 5}};
   for (const auto &f : forms)
     for (const auto &filter : filters)
-      for (const bool interlace : {false, true}) {
-        const Image im{13, 7, f.depth, f.colour, interlace, filter.mask, 16};
-        SCOPED_TRACE(std::string(filter.name) + " bits " + std::to_string(f.nbits) + (interlace ? " interlaced" : ""));
-        const std::vector<uint32_t> x = pattern(91, f.nbits);
-        const Decoded out = decode(
-            message({png_drs(91, f.nbits, 1.0f, 0, 0), bitmap_indicator(255), data_section(png_encode(im, x))}),
-            grid(13, 7));
-        ASSERT_EQ(out.fields.size(), 1u);
-        ASSERT_EQ(out.fields[0].size(), x.size()) << out.err;
-        for (size_t i = 0; i < x.size(); ++i) EXPECT_EQ(out.fields[0][i], static_cast<float>(1.0 + x[i])) << i;
-      }
+      for (const auto &[w, h] : sizes)
+        for (const bool interlace : {false, true}) {
+          const Image im{static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), f.depth, f.colour, interlace,
+                         filter.mask, 16};
+          SCOPED_TRACE(std::string(filter.name) + " bits " + std::to_string(f.nbits) + " " + std::to_string(w) + "x" +
+                       std::to_string(h) + (interlace ? " interlaced" : ""));
+          const std::vector<uint32_t> x = pattern(static_cast<size_t>(w * h), f.nbits);
+          const Decoded out = decode(message({png_drs(w * h, f.nbits, 1.0f, 0, 0), bitmap_indicator(255),
+                                              data_section(png_encode(im, x))}),
+                                     grid(w, h));
+          ASSERT_EQ(out.fields.size(), 1u);
+          ASSERT_EQ(out.fields[0].size(), x.size()) << out.err;
+          for (size_t i = 0; i < x.size(); ++i) EXPECT_EQ(out.fields[0][i], static_cast<float>(1.0 + x[i])) << i;
+        }
 }
 
 // The chunks around the image data: ancillary ones are passed over, anything
