@@ -9,8 +9,8 @@ FUZZ_SECONDS ?= 60
 
 # Debian packages the program needs to be built and run, and those only the
 # tests, the oracles they compare with, the fuzzers and the manual page check need.
-PROGRAM_PACKAGES = cmake g++ make pkg-config libnetcdf-dev libopenjp2-7-dev libaec-dev libpng-dev
-TEST_PACKAGES    = libgtest-dev libeccodes-tools python3-eccodes python3-numpy python3-grib netcdf-bin \
+PROGRAM_PACKAGES = cmake g++ make pkg-config libnetcdf-dev libopenjp2-7-dev libaec-dev libdeflate-dev
+TEST_PACKAGES    = libgtest-dev libpng-dev libeccodes-tools python3-eccodes python3-numpy python3-grib netcdf-bin \
                    clang libclang-rt-14-dev groff-base
 DEB_PACKAGES     = $(PROGRAM_PACKAGES) $(TEST_PACKAGES)
 

@@ -7,83 +7,22 @@
 // the columns), or one row of all values with a bit map.  Only its pixel
 // count matters: it must be the number of packed values.
 //
-// The image is decoded from memory with libpng, row by row straight into the
-// values, and read to its end: image data left over or missing, a check sum
-// that does not agree or data running past the section give up the field.
-// libpng reports errors by longjmp: only the functions below, which hold no
-// object with a destructor, run between the setjmp and libpng, so an error
-// unwinds nothing but plain data.
-#include <png.h>
-
-#include <csetjmp>
-#include <cstring>
+// The image is taken apart in memory (grib/png_image.h): its image data are
+// inflated in one piece and each row, its filter undone, is converted
+// straight into the values.  Image data left over or missing, a check sum
+// that does not agree or chunks running past the section give up the field.
+// Interlaced images are filled pass by pass.
 #include <vector>
 
+#include "grib/png_image.h"
 #include "grib/unpack_internal.h"
 
 namespace {
 
-// ---- the section as libpng's input ---------------------------------------------
-struct MemoryInput {
-  const unsigned char *data;
-  size_t size;
-  size_t pos;
-};
-
-void read_input(png_structp png, png_bytep out, size_t count) {
-  MemoryInput *m = static_cast<MemoryInput *>(png_get_io_ptr(png));
-  if (count > m->size - m->pos) png_error(png, "the image runs past the data section");
-  std::memcpy(out, m->data + m->pos, count);
-  m->pos += count;
-}
-
-[[noreturn]] void on_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void on_warning(png_structp, png_const_charp) {}
-
-// The read structures, released on every path.
-class PngReader {
- public:
-  PngReader() {
-    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, on_error, on_warning);
-    if (png_) info_ = png_create_info_struct(png_);
-  }
-  ~PngReader() {
-    if (png_) png_destroy_read_struct(&png_, info_ ? &info_ : nullptr, nullptr);
-  }
-  PngReader(const PngReader &) = delete;
-  PngReader &operator=(const PngReader &) = delete;
-  bool ok() const { return png_ && info_; }
-  png_structp png() const { return png_; }
-  png_infop info() const { return info_; }
-
- private:
-  png_structp png_ = nullptr;
-  png_infop info_ = nullptr;
-};
-
-// ---- the image -----------------------------------------------------------------
-struct Header {
-  png_uint_32 width = 0, height = 0;
-  int pixel_bits = 0;  // bits of the integer each pixel holds; 0 for a form GRIB data do not use
-  bool interlaced = false;
-};
-
-// Everything the row decoding needs, plain data only (it lives across libpng calls).
-struct RowJob {
-  png_structp png;
-  png_infop info;
-  const Header *h;
-  unsigned char *rows;  // the whole image when interlaced
-  size_t rowbytes;
-  double ref, scale;
-  float *out;
-};
-
-int pixel_bits(int depth, int colour) {
-  if (colour == PNG_COLOR_TYPE_GRAY && (depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16))
-    return depth;
-  if (colour == PNG_COLOR_TYPE_RGB && depth == 8) return 24;
-  if (colour == PNG_COLOR_TYPE_RGB_ALPHA && depth == 8) return 32;
+int pixel_bits(const PngHeader &h) {
+  if (h.colour == kPngGrey) return h.depth;
+  if (h.colour == kPngRgb && h.depth == 8) return 24;
+  if (h.colour == kPngRgba && h.depth == 8) return 32;
   return 0;
 }
 
@@ -97,13 +36,15 @@ bool depth_fits(int p, int b) {
   return false;
 }
 
+size_t row_octets(uint32_t width, int bits) { return (static_cast<size_t>(width) * static_cast<size_t>(bits) + 7) / 8; }
+
 // ---- pixels to values ------------------------------------------------------------
 // Pixels of 1, 2 or 4 bits, packed from the most significant bit of each octet.
 template <int Bits>
-void convert_bits(const unsigned char *row, png_uint_32 width, double ref, double scale, float *out) {
-  constexpr png_uint_32 kPerOctet = 8 / Bits;
+void convert_bits(const unsigned char *row, uint32_t width, double ref, double scale, float *out) {
+  constexpr uint32_t kPerOctet = 8 / Bits;
   constexpr unsigned kMask = (1u << Bits) - 1;
-  for (png_uint_32 i = 0; i < width; ++i) {
+  for (uint32_t i = 0; i < width; ++i) {
     const unsigned x = (row[i / kPerOctet] >> (8 - Bits * (i % kPerOctet + 1))) & kMask;
     out[i] = static_cast<float>(ref + x * scale);
   }
@@ -111,81 +52,65 @@ void convert_bits(const unsigned char *row, png_uint_32 width, double ref, doubl
 
 // Pixels of whole octets, each a big-endian integer.
 template <int Octets>
-void convert_octets(const unsigned char *row, png_uint_32 width, double ref, double scale, float *out) {
-  for (png_uint_32 i = 0; i < width; ++i) {
+void convert_octets(const unsigned char *row, uint32_t width, double ref, double scale, float *out) {
+  for (uint32_t i = 0; i < width; ++i) {
     const unsigned char *p = row + static_cast<size_t>(i) * Octets;
-    const uint32_t x = static_cast<uint32_t>(grib_uint(p, Octets));
+    uint32_t x = 0;
+    for (int k = 0; k < Octets; ++k) x = x << 8 | p[k];
     out[i] = static_cast<float>(ref + x * scale);
   }
 }
 
-void convert_row(const unsigned char *row, const RowJob &j, float *out) {
-  const png_uint_32 w = j.h->width;
-  switch (j.h->pixel_bits) {
-    case 1: convert_bits<1>(row, w, j.ref, j.scale, out); break;
-    case 2: convert_bits<2>(row, w, j.ref, j.scale, out); break;
-    case 4: convert_bits<4>(row, w, j.ref, j.scale, out); break;
-    case 8: convert_octets<1>(row, w, j.ref, j.scale, out); break;
-    case 16: convert_octets<2>(row, w, j.ref, j.scale, out); break;
-    case 24: convert_octets<3>(row, w, j.ref, j.scale, out); break;
-    default: convert_octets<4>(row, w, j.ref, j.scale, out); break;
+void convert_row(const unsigned char *row, uint32_t width, int bits, double ref, double scale, float *out) {
+  switch (bits) {
+    case 1: convert_bits<1>(row, width, ref, scale, out); break;
+    case 2: convert_bits<2>(row, width, ref, scale, out); break;
+    case 4: convert_bits<4>(row, width, ref, scale, out); break;
+    case 8: convert_octets<1>(row, width, ref, scale, out); break;
+    case 16: convert_octets<2>(row, width, ref, scale, out); break;
+    case 24: convert_octets<3>(row, width, ref, scale, out); break;
+    default: convert_octets<4>(row, width, ref, scale, out); break;
   }
 }
 
-// ---- libpng steps, each run by guarded() ------------------------------------------
-struct HeaderJob {
-  png_structp png;
-  png_infop info;
-  Header h;
-};
-
-void read_header(void *job) {
-  HeaderJob &j = *static_cast<HeaderJob *>(job);
-  png_read_info(j.png, j.info);
-  int depth = 0, colour = 0, interlace = 0;
-  png_get_IHDR(j.png, j.info, &j.h.width, &j.h.height, &depth, &colour, &interlace, nullptr, nullptr);
-  j.h.pixel_bits = pixel_bits(depth, colour);
-  j.h.interlaced = interlace != PNG_INTERLACE_NONE;
-}
-
-// Converts each row of a plain image as libpng completes it, from libpng's
-// own row buffer (a user transform), so that no row is copied.
-void convert_current_row(png_structp png, png_row_infop info, png_bytep data) {
-  const RowJob &j = *static_cast<const RowJob *>(png_get_user_transform_ptr(png));
-  const png_uint_32 y = png_get_current_row_number(png);
-  if (info->width != j.h->width || y >= j.h->height) png_error(png, "unexpected row");
-  convert_row(data, j, j.out + static_cast<size_t>(y) * j.h->width);
-}
-
-// A plain image is read a row at a time, each converted by
-// convert_current_row; an interlaced one is completed pass by pass in a
-// buffer of the whole image.
-void read_rows(void *job) {
-  RowJob &j = *static_cast<RowJob *>(job);
-  const png_uint_32 w = j.h->width, rows = j.h->height;
-  if (!j.h->interlaced) {
-    png_set_read_user_transform_fn(j.png, convert_current_row);
-    png_set_user_transform_info(j.png, &j, 0, 0);
-    for (png_uint_32 y = 0; y < rows; ++y) png_read_row(j.png, nullptr, nullptr);
-    return;
+// ---- the rows --------------------------------------------------------------------
+// The filtered rows of an image (or of one pass) starting at raw: each row's
+// filter undone in place and the row handed to take(y, row).  False for an
+// unknown filter type.
+template <typename Take>
+bool unfilter_rows(unsigned char *raw, uint32_t width, uint32_t height, int bits, Take take) {
+  const size_t rowbytes = row_octets(width, bits);
+  const size_t bpp = bits < 8 ? 1 : static_cast<size_t>(bits) / 8;
+  const std::vector<unsigned char> zeros(rowbytes, 0);
+  const unsigned char *prev = zeros.data();
+  for (uint32_t y = 0; y < height; ++y) {
+    unsigned char *row = raw + static_cast<size_t>(y) * (rowbytes + 1);
+    if (!png_unfilter_row(row[0], row + 1, prev, rowbytes, bpp)) return false;
+    take(y, row + 1);
+    prev = row + 1;
   }
-  const int passes = png_set_interlace_handling(j.png);
-  png_read_update_info(j.png, j.info);
-  for (int pass = 0; pass < passes; ++pass)
-    for (png_uint_32 y = 0; y < rows; ++y) png_read_row(j.png, j.rows + y * j.rowbytes, nullptr);
-  for (png_uint_32 y = 0; y < rows; ++y) convert_row(j.rows + y * j.rowbytes, j, j.out + static_cast<size_t>(y) * w);
-}
-
-// Reads the image's end: image data left over mean that the header does
-// not describe the data (benign errors are errors here).
-void read_end(void *job) { png_read_end(static_cast<const RowJob *>(job)->png, nullptr); }
-
-// Runs step(job); false when libpng gave up on the way.  The only frame
-// holding the jump buffer: nothing here outlives a longjmp.
-bool guarded(png_structp png, void (*step)(void *), void *job) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  step(job);
   return true;
+}
+
+// The seven passes of an interlaced image: first column and row, steps.
+struct Pass {
+  uint32_t x0, y0, dx, dy;
+};
+constexpr Pass kAdam7[7] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                            {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+
+uint32_t pass_span(uint32_t size, uint32_t start, uint32_t step) { return size > start ? (size - start + step - 1) / step : 0; }
+
+// The integer of pixel i of a row.
+uint32_t pixel(const unsigned char *row, size_t i, int bits) {
+  if (bits < 8) {
+    const size_t per = 8 / static_cast<size_t>(bits);
+    return (row[i / per] >> (8 - bits * static_cast<int>(i % per + 1))) & ((1u << bits) - 1);
+  }
+  const unsigned char *p = row + i * static_cast<size_t>(bits / 8);
+  uint32_t x = 0;
+  for (int k = 0; k < bits / 8; ++k) x = x << 8 | p[k];
+  return x;
 }
 
 }  // namespace
@@ -197,33 +122,51 @@ const char *unpack_png(const DataSection &s, Edition2Packing &pack, const GridSh
     unpack_constant(pack, n);
     return nullptr;
   }
-  if (s.size < 8 || png_sig_cmp(s.bytes, 0, 8) != 0) return "the data section holds no PNG image";
-  PngReader reader;
-  if (!reader.ok()) return "the PNG image could not be decoded";
-  MemoryInput input{s.bytes, static_cast<size_t>(s.size), 0};
-  png_set_read_fn(reader.png(), &input, read_input);
-  // A single row of every value (the form used with a bit map) may be far
-  // wider than libpng's default limit; the pixel count is checked below.
-  png_set_user_limits(reader.png(), PNG_UINT_31_MAX, PNG_UINT_31_MAX);
-  png_set_benign_errors(reader.png(), 0);
-  HeaderJob head{reader.png(), reader.info(), Header{}};
-  if (!guarded(reader.png(), read_header, &head)) return "the PNG image could not be decoded";
-  const Header &h = head.h;
-  if (h.pixel_bits == 0) return "a PNG image of a colour type or bit depth GRIB data do not use";
-  if (!depth_fits(h.pixel_bits, pack.num_bits)) return "the PNG image's bit depth does not match the bits per value";
+  const size_t size = s.size > 0 ? static_cast<size_t>(s.size) : 0;
+  PngHeader h;
+  if (const char *err = png_read_header(s.bytes, size, h)) return err;
+  const int bits = pixel_bits(h);
+  if (bits == 0) return "a PNG image of a colour type or bit depth GRIB data do not use";
+  if (!depth_fits(bits, pack.num_bits)) return "the PNG image's bit depth does not match the bits per value";
   if (static_cast<int64_t>(h.width) * h.height != n) return "the PNG image size does not match the number of values";
-  // The header's check sum has been verified.  The image data carry zlib's
-  // Adler-32 sum of the whole image, which libpng checks: their chunks' CRCs
-  // would check the same bytes again (some 4% of the decoding time).
-  png_set_crc_action(reader.png(), PNG_CRC_QUIET_USE, PNG_CRC_DEFAULT);
-  const size_t rowbytes = (static_cast<size_t>(h.width) * static_cast<size_t>(h.pixel_bits) + 7) / 8;
-  std::vector<unsigned char> rows(h.interlaced ? rowbytes * h.height : 0);
+
+  // The filtered rows, each led by its filter type, of the image or of each pass.
+  size_t raw_size = 0;
+  if (!h.interlaced) {
+    raw_size = static_cast<size_t>(h.height) * (row_octets(h.width, bits) + 1);
+  } else {
+    for (const Pass &p : kAdam7) {
+      const uint32_t w = pass_span(h.width, p.x0, p.dx), rows = pass_span(h.height, p.y0, p.dy);
+      if (w && rows) raw_size += static_cast<size_t>(rows) * (row_octets(w, bits) + 1);
+    }
+  }
+  std::vector<unsigned char> raw;
+  if (const char *err = png_inflate(s.bytes, size, h, raw_size, raw)) return err;
+
+  const double ref = pack.ref * pack.dscale, scale = pack.sfac * pack.dscale;
   pack.packed.resize(static_cast<size_t>(n));
-  RowJob job{reader.png(), reader.info(), &h, rows.data(), rowbytes, pack.ref * pack.dscale,
-             pack.sfac * pack.dscale, pack.packed.data()};
-  if (!guarded(reader.png(), read_rows, &job) || !guarded(reader.png(), read_end, &job)) {
+  float *out = pack.packed.data();
+  bool ok = true;
+  if (!h.interlaced) {
+    const uint32_t width = h.width;
+    ok = unfilter_rows(raw.data(), width, h.height, bits, [&](uint32_t y, const unsigned char *row) {
+      convert_row(row, width, bits, ref, scale, out + static_cast<size_t>(y) * width);
+    });
+  } else {
+    unsigned char *at = raw.data();
+    for (const Pass &p : kAdam7) {
+      const uint32_t w = pass_span(h.width, p.x0, p.dx), rows = pass_span(h.height, p.y0, p.dy);
+      if (!w || !rows) continue;
+      ok = ok && unfilter_rows(at, w, rows, bits, [&](uint32_t y, const unsigned char *row) {
+             float *line = out + static_cast<size_t>(p.y0 + y * p.dy) * h.width;
+             for (uint32_t i = 0; i < w; ++i) line[p.x0 + i * p.dx] = static_cast<float>(ref + pixel(row, i, bits) * scale);
+           });
+      at += static_cast<size_t>(rows) * (row_octets(w, bits) + 1);
+    }
+  }
+  if (!ok) {
     pack.packed.clear();
-    return "the PNG image could not be decoded";
+    return "the PNG image rows name an unknown filter";
   }
   return nullptr;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ struct Image {
   int depth = 8;
   int colour = PNG_COLOR_TYPE_GRAY;
   bool interlace = false;
+  int filters = 0;        // libpng's filter mask; 0 for its own choice
+  size_t idat_size = 0;   // the largest image data chunk; 0 for libpng's default
 };
 
 int pixel_bits(const Image &im) {
@@ -70,6 +73,8 @@ Bytes png_encode(const Image &im, const std::vector<uint32_t> &pixels) {
     png_color palette[2] = {{0, 0, 0}, {255, 255, 255}};
     png_set_PLTE(png, info, palette, 2);
   }
+  if (im.filters) png_set_filter(png, PNG_FILTER_TYPE_BASE, im.filters);
+  if (im.idat_size) png_set_compression_buffer_size(png, im.idat_size);
   png_set_rows(png, info, pointers.data());
   png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -83,6 +88,48 @@ uint32_t crc32(const unsigned char *p, size_t n) {
     for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
   }
   return ~c;
+}
+
+// ---- images made by hand ------------------------------------------------------------
+void put_chunk(Bytes &png, const char *type, const Bytes &body) {
+  put_uint(png, body.size(), 4);
+  const size_t at = png.size();
+  png.insert(png.end(), type, type + 4);
+  png.insert(png.end(), body.begin(), body.end());
+  put_uint(png, crc32(png.data() + at, png.size() - at), 4);
+}
+
+// A zlib stream of stored blocks holding the octets.
+Bytes zlib_stored(const Bytes &data) {
+  Bytes z{0x78, 0x01};
+  size_t at = 0;
+  do {
+    const size_t n = std::min<size_t>(data.size() - at, 65535);
+    z.push_back(at + n == data.size() ? 1 : 0);
+    z.push_back(static_cast<unsigned char>(n));
+    z.push_back(static_cast<unsigned char>(n >> 8));
+    z.push_back(static_cast<unsigned char>(~n));
+    z.push_back(static_cast<unsigned char>(~n >> 8));
+    z.insert(z.end(), data.begin() + static_cast<long>(at), data.begin() + static_cast<long>(at + n));
+    at += n;
+  } while (at < data.size());
+  uint32_t a = 1, b = 0;
+  for (const unsigned char c : data) {
+    a = (a + c) % 65521;
+    b = (b + a) % 65521;
+  }
+  put_uint(z, static_cast<uint64_t>(b) << 16 | a, 4);
+  return z;
+}
+
+Bytes signature_and_header(uint32_t w, uint32_t h, int depth, int colour) {
+  Bytes png{137, 80, 78, 71, 13, 10, 26, 10};
+  Bytes ihdr;
+  put_uint(ihdr, w, 4);
+  put_uint(ihdr, h, 4);
+  ihdr.insert(ihdr.end(), {static_cast<unsigned char>(depth), static_cast<unsigned char>(colour), 0, 0, 0});
+  put_chunk(png, "IHDR", ihdr);
+  return png;
 }
 
 // The image with its header's width and height replaced (and its check sum
@@ -196,6 +243,95 @@ TEST(GribUnpackPng, ImagesTheDecoderRefusesGiveNoValues) {
     EXPECT_TRUE(out.fields[0].empty());
     EXPECT_NE(out.err.find("no values"), std::string::npos) << out.err;
     EXPECT_TRUE(out.all_sections_read);
+  }
+}
+
+// Every row filter at every pixel size, plain and interlaced, the image data
+// spread over many small chunks.
+TEST(GribUnpackPng, RowFiltersAtEveryPixelSize) {
+  const struct {
+    int nbits, depth, colour;
+  } forms[] = {{1, 1, PNG_COLOR_TYPE_GRAY}, {2, 2, PNG_COLOR_TYPE_GRAY},     {4, 4, PNG_COLOR_TYPE_GRAY},
+               {8, 8, PNG_COLOR_TYPE_GRAY}, {16, 16, PNG_COLOR_TYPE_GRAY},   {24, 8, PNG_COLOR_TYPE_RGB},
+               {32, 8, PNG_COLOR_TYPE_RGB_ALPHA}};
+  const struct {
+    const char *name;
+    int mask;
+  } filters[] = {{"None", PNG_FILTER_NONE}, {"Sub", PNG_FILTER_SUB},     {"Up", PNG_FILTER_UP},
+                 {"Average", PNG_FILTER_AVG}, {"Paeth", PNG_FILTER_PAETH}, {"adaptive", PNG_ALL_FILTERS}};
+  // Partial octets and passes; passes left empty by an image one pixel wide.
+  const std::pair<int, int> sizes[] = {{13, 7}, {3, 2}, {1, 5}};
+  for (const auto &f : forms)
+    for (const auto &filter : filters)
+      for (const auto &[w, h] : sizes)
+        for (const bool interlace : {false, true}) {
+          const Image im{static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), f.depth, f.colour, interlace,
+                         filter.mask, 16};
+          SCOPED_TRACE(std::string(filter.name) + " bits " + std::to_string(f.nbits) + " " + std::to_string(w) + "x" +
+                       std::to_string(h) + (interlace ? " interlaced" : ""));
+          const std::vector<uint32_t> x = pattern(static_cast<size_t>(w * h), f.nbits);
+          const Decoded out = decode(message({png_drs(w * h, f.nbits, 1.0f, 0, 0), bitmap_indicator(255),
+                                              data_section(png_encode(im, x))}),
+                                     grid(w, h));
+          ASSERT_EQ(out.fields.size(), 1u);
+          ASSERT_EQ(out.fields[0].size(), x.size()) << out.err;
+          for (size_t i = 0; i < x.size(); ++i) EXPECT_EQ(out.fields[0][i], static_cast<float>(1.0 + x[i])) << i;
+        }
+}
+
+// The chunks around the image data: ancillary ones are passed over, anything
+// else that does not belong, or image data that do not fill the rows
+// exactly, gives up the field.
+TEST(GribUnpackPng, ChunksAndImageDataMadeByHand) {
+  // Three rows of two 8-bit pixels, the last row filtered with type t.
+  const auto rows = [](unsigned char t) { return Bytes{0, 10, 20, 1, 5, 1, t, 0, 0}; };
+  const Bytes good_rows = rows(2);  // Up: the last row repeats the one above
+  const Bytes good = zlib_stored(good_rows);
+  const Bytes head = signature_and_header(2, 3, 8, PNG_COLOR_TYPE_GRAY);
+  const auto build = [&](const std::vector<std::pair<const char *, Bytes>> &chunks) {
+    Bytes png = head;
+    for (const auto &c : chunks) put_chunk(png, c.first, c.second);
+    return png;
+  };
+  const Bytes first_half(good.begin(), good.begin() + 7), second_half(good.begin() + 7, good.end());
+  Bytes trailing = good;
+  trailing.push_back(0);
+  const Bytes short_rows(good_rows.begin(), good_rows.end() - 1);
+  Bytes extra_row = good_rows;
+  extra_row.insert(extra_row.end(), {0, 1, 2});
+  struct Case {
+    const char *name;
+    Bytes png;
+    bool decoded;
+  } cases[] = {
+      {"one image data chunk", build({{"IDAT", good}, {"IEND", {}}}), true},
+      {"image data in two chunks, ancillary chunks around", build({{"tEXt", {'a', 0, 'b'}}, {"IDAT", first_half},
+                                                                    {"IDAT", second_half}, {"zzZz", {1}}, {"IEND", {}}}),
+       true},
+      {"octets after the image's end", [&] { Bytes p = build({{"IDAT", good}, {"IEND", {}}}); p.push_back(7); return p; }(), true},
+      {"unknown filter type", build({{"IDAT", zlib_stored(rows(5))}, {"IEND", {}}}), false},
+      {"rows short of the header", build({{"IDAT", zlib_stored(short_rows)}, {"IEND", {}}}), false},
+      {"a row more than the header", build({{"IDAT", zlib_stored(extra_row)}, {"IEND", {}}}), false},
+      {"octets after the compressed stream", build({{"IDAT", trailing}, {"IEND", {}}}), false},
+      {"image data split by another chunk", build({{"IDAT", first_half}, {"tEXt", {'a', 0}}, {"IDAT", second_half}, {"IEND", {}}}), false},
+      {"no image data", build({{"IEND", {}}}), false},
+      {"no end", build({{"IDAT", good}}), false},
+      {"unknown critical chunk", build({{"ABCD", {}}, {"IDAT", good}, {"IEND", {}}}), false},
+      {"chunk name not of letters", build({{"a1cd", {}}, {"IDAT", good}, {"IEND", {}}}), false},
+      {"palette in a greyscale image", build({{"PLTE", {0, 0, 0}}, {"IDAT", good}, {"IEND", {}}}), false},
+      {"second header", build({{"IHDR", Bytes(head.begin() + 16, head.begin() + 29)}, {"IDAT", good}, {"IEND", {}}}), false},
+      {"chunk longer than the section", [&] { Bytes p = build({{"IDAT", good}, {"IEND", {}}}); gribtest::set_uint(p, 33, 0x7FFFFFF0, 4); return p; }(), false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const Decoded out = decode(message({png_drs(6, 8), bitmap_indicator(255), data_section(c.png)}), grid(2, 3));
+    ASSERT_EQ(out.fields.size(), 1u);
+    if (c.decoded) {
+      EXPECT_EQ(out.fields[0], (std::vector<float>{10, 20, 5, 6, 5, 6})) << out.err;
+    } else {
+      EXPECT_TRUE(out.fields[0].empty());
+      EXPECT_NE(out.err.find("no values"), std::string::npos) << out.err;
+    }
   }
 }
 
