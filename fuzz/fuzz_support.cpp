@@ -1,5 +1,6 @@
 #include "fuzz_support.h"
 
+#include <stdio_ext.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -99,6 +100,36 @@ int walk_grid_file(const std::string &path, int type, const char *header_path) {
     ++number;
   }
   GRD_close(handle);
+  return grids;
+}
+
+int walk_standard_input(const uint8_t *data, size_t size, int type) {
+  constexpr size_t kPipeBuffer = 65536;  // Linux's default: the whole input is written at once
+  if (size > kPipeBuffer) return 0;
+  int fds[2];
+  if (pipe(fds) != 0) return 0;
+  size_t written = 0;
+  while (written < size) {
+    const ssize_t n = write(fds[1], data + written, size - written);
+    if (n <= 0) break;
+    written += static_cast<size_t>(n);
+  }
+  close(fds[1]);
+  const int saved = dup(0);
+  if (written < size || saved < 0 || dup2(fds[0], 0) < 0) {
+    close(fds[0]);
+    if (saved >= 0) close(saved);
+    return 0;
+  }
+  close(fds[0]);
+  __fpurge(stdin);
+  clearerr(stdin);
+  const int grids = walk_grid_file("-", type);
+  // Nothing of this input may reach the next one.
+  __fpurge(stdin);
+  clearerr(stdin);
+  dup2(saved, 0);
+  close(saved);
   return grids;
 }
 

@@ -20,4 +20,9 @@ std::string scratch_file(const char *suffix, const uint8_t *data, size_t size);
 // and values.  Returns the number of grids read.
 int walk_grid_file(const std::string &path, int type, const char *header_path = nullptr);
 
+// The same walk with the bytes read from standard input through a pipe, as
+// `cat file | rudevodu -in grib -` reads them (type GRD_GRIB or a text grid
+// type).  Inputs larger than a pipe's buffer are not fed.
+int walk_standard_input(const uint8_t *data, size_t size, int type);
+
 }  // namespace kvzfuzz
