@@ -76,6 +76,8 @@ std::string open_failure_reason(const std::string &name) {
   const std::string problem = FILE_read_problem(name.c_str());
   if (!problem.empty()) return problem;
   if (name[0] == '|') return "the command gave no grid file of a known kind";
+  // Standard input was read once, by the opener, which said why it failed.
+  if (FILE_is_stdio(name.c_str())) return "";
   switch (GRD_chktype(name.c_str())) {
     case -1: {
       const std::string head = FILE_head_text(name.c_str(), kShownBytes);
@@ -92,7 +94,8 @@ int open_grid_file(const std::string &name) {
   const int handle = GRD_open(name.c_str(), 0, &type);
   if (handle == -1) {
     MESS_print(kMessWarn, "Unable to open grid file:%s\n", name.c_str());
-    MESS_print(kMessWarn, "%s: %s\n", name.c_str(), open_failure_reason(name).c_str());
+    const std::string reason = open_failure_reason(name);
+    if (!reason.empty()) MESS_print(kMessWarn, "%s: %s\n", name.c_str(), reason.c_str());
     KVZ_exit(12);
   }
   MESS_print(kMessMess, "Reading from grid file:%s\n", name.c_str());

@@ -152,10 +152,22 @@ int GRD_open(const char *path, int mode, int *type) {
   while (handle < GRD_MAX_FILES && slots[handle]) ++handle;
   if (handle == GRD_MAX_FILES || (mode != 0 && mode != 1)) return -1;
   auto file = std::make_unique<GridFile>();
-  // A command's output is taken once: its kind is found from the copy it is read from.
+  // Standard input and a command's output are taken once, into the copy they
+  // are read from; a command's kind is found from that copy.
   FILE *command_copy = nullptr;
   if (FILE_is_stdio(path)) {
     if (*type != GRD_KVZGRID && *type != GRD_KVZGRID_BIN && *type != GRD_GRIB) *type = GRD_KVZGRID;
+    if (mode == 0) {
+      // The netCDF library reads a dataset by offsets from a named file: one on
+      // standard input would otherwise be taken for a damaged text grid file.
+      command_copy = open_for_reading(path);
+      if (!command_copy) return -1;
+      if (detect_open_type(command_copy) == GRD_NETCDF) {
+        MESS_print(kMessWarn, "Standard input holds a netCDF file, which can only be read from a named file\n");
+        fclose(command_copy);
+        return -1;
+      }
+    }
   } else if (mode == 0 && is_command(path)) {
     command_copy = open_for_reading(path);
     if (!command_copy) return -1;

@@ -77,3 +77,19 @@ TEST_F(StreamInputTest, NoHeaderFileForACommand) {
 }
 
 }  // namespace
+
+namespace {
+
+// A netCDF file cannot be read from standard input (the library reads a named
+// file by offsets): the run says so and ends as for a file it cannot open.
+TEST_F(StreamInputTest, NetcdfOnStandardInputIsRefusedWithAReason) {
+  const std::string classic_head("CDF\x01\0\0\0\0\0\0\0\0\0\0\0\0", 16);
+  const auto r = run({"-"}, classic_head + std::string(64, '\0'));
+  EXPECT_EQ(r.status, 12);
+  EXPECT_NE(r.err.find("Standard input holds a netCDF file, which can only be read from a named file\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("Unable to open grid file:-\n"), std::string::npos) << r.err;
+}
+
+}  // namespace
