@@ -188,7 +188,7 @@ bool UNIT_applies(const char *from, const char *to);
 // Whether the table "units.lup" cannot be found: no conversion between
 // different units applies then.
 bool UNIT_table_missing();
-// Forgets the table read for UNIT_applies (tests).
+// Forgets the table and the last conversion, as UNIT_reset (tests).
 void UNIT_applies_reset();
 
 template <size_t N, size_t M> int UNIT_parse(const char *label, char (&name)[N], char (&units)[M]) {

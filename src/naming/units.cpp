@@ -61,7 +61,8 @@ float usable(double factor) {
   return (f == 0.0f || !std::isfinite(f)) ? 1.0f : f;
 }
 
-Factor read_factor(const char *text, bool source) {
+// `trace`: print what was read at debug c (the conversion itself does).
+Factor read_factor(const char *text, bool source, bool trace = true) {
   Factor f;
   double base = 0.0;
   double exponent = 0.0;
@@ -69,9 +70,9 @@ Factor read_factor(const char *text, bool source) {
   if (naming_scan_number(text, &base, &end) && *end == '^' && naming_scan_number(end + 1, &exponent, &end)) {
     f.factor = usable(std::pow(static_cast<float>(base), static_cast<float>(exponent)));
     f.name = skip_blanks(end);
-    if (source) {
+    if (trace && source) {
       MESS_print(kMessDebugC, "ISC^: %f^%f %f %s\n", base, exponent, f.factor, f.name.c_str());
-    } else {
+    } else if (trace) {
       MESS_print(kMessDebugC, "OSC^: %f^%f %f %s %d %d %s\n", base, exponent, f.factor, f.name.c_str(),
                  static_cast<int>(skip_blanks(end) - text), static_cast<int>(std::strlen(text)), text);
     }
@@ -80,13 +81,13 @@ Factor read_factor(const char *text, bool source) {
   if (naming_scan_number(text, &base, &end)) {
     f.factor = usable(base);
     f.name = skip_blanks(end);
-    MESS_print(kMessDebugC, source ? "ISC: %f %s\n" : "OSC: %f %s\n", f.factor, f.name.c_str());
+    if (trace) MESS_print(kMessDebugC, source ? "ISC: %f %s\n" : "OSC: %f %s\n", f.factor, f.name.c_str());
     return f;
   }
   if (text[0] == '-') {
     f.factor = -1.0f;
     f.name = text + 1;
-    MESS_print(kMessDebugC, source ? "ISC-: %f %s\n" : "OSC-: %f %s\n", f.factor, f.name.c_str());
+    if (trace) MESS_print(kMessDebugC, source ? "ISC-: %f %s\n" : "OSC-: %f %s\n", f.factor, f.name.c_str());
     return f;
   }
   f.name = text;
@@ -161,4 +162,30 @@ float UNIT_cvt(float x, const char *from, const char *to) {
   return apply(x);
 }
 
+// A conversion applies when both texts name the same unit (whatever their
+// factors) or the table converts the one unit into the other.  UNIT_cvt
+// converts any pair the table does not list by the factors alone, which for
+// unrelated units (degC asked of heights in gpm) would keep the values while
+// their units were renamed.
+bool UNIT_applies(const char *from, const char *to) {
+  if (to == nullptr || to[0] == '\0') return true;
+  char source[kUnitsSize];
+  char target[kUnitsSize];
+  comparable(from, source);
+  comparable(to, target);
+  const std::string from_name = table_name(read_factor(source, true, false).name);
+  const std::string to_name = table_name(read_factor(target, false, false).name);
+  if (strcasecmp(from_name.c_str(), to_name.c_str()) == 0) return true;
+  if (from_name.empty() || to_name.empty()) return false;  // units unknown, or a bare factor
+  if (!load_table()) return false;  // without the table no such conversion is known
+  for (const UnitConversion &entry : state.table)
+    if (strcasecmp(entry.from.c_str(), from_name.c_str()) == 0 && strcasecmp(entry.to.c_str(), to_name.c_str()) == 0)
+      return true;
+  return false;
+}
+
+bool UNIT_table_missing() { return !load_table(); }
+
 void UNIT_reset() { state = UnitsState{}; }
+
+void UNIT_applies_reset() { UNIT_reset(); }
