@@ -108,7 +108,11 @@ $(TESTDATA)/.samples:
 # The samples and the reference files generated from them with ecCodes.
 testdata: $(TESTDATA)/.done
 $(TESTDATA)/.done: $(wildcard tests/oracle/*.py) | $(TESTDATA)/.samples
-	/usr/bin/python3 tests/oracle/make_samples.py $(EXAMPLES) $(TESTDATA)/generated 2>/dev/null
+	# ecCodes 2.28's PNG encoder sometimes aborts on the same input: up to three tries.
+	for try in 1 2 3; do \
+	  /usr/bin/python3 tests/oracle/make_samples.py $(EXAMPLES) $(TESTDATA)/generated 2>/dev/null && break; \
+	  [ $$try -lt 3 ] || exit 1; \
+	done
 	touch $@
 
 # The program as a user runs it: from another folder, with no option naming
